@@ -1,0 +1,7 @@
+#include "core/notifier.h"
+
+namespace korvane {
+
+NotifierBase::~NotifierBase() = default;
+
+}  // namespace korvane

@@ -1,0 +1,36 @@
+# Warnings, linker and hardening shared by every target of the project.
+
+option(KORVANE_WERROR "Treat warnings as errors" ON)
+
+add_compile_options(
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
+  -Wimplicit-fallthrough
+  $<$<BOOL:${KORVANE_WERROR}>:-Werror>
+)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # Split DWARF keeps object files and links small; ccache handles it.
+  add_compile_options(-gsplit-dwarf)
+endif()
+
+# mold links in a fraction of the time of ld.bfd.
+find_program(KORVANE_MOLD mold)
+if(KORVANE_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+# Qt's macros keep QT_NO_KEYWORDS-free code readable; narrow casts stay explicit.
+add_compile_definitions(QT_NO_KEYWORDS QT_NO_CAST_FROM_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+                        QT_NO_URL_CAST_FROM_STRING)
+
+set(KORVANE_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined")
+if(KORVANE_SANITIZE)
+  add_compile_options(-fsanitize=${KORVANE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${KORVANE_SANITIZE})
+endif()
+
+option(KORVANE_HARDENED "Release hardening flags" OFF)
+if(KORVANE_HARDENED)
+  add_compile_options(-fstack-protector-strong -fstack-clash-protection -fcf-protection)
+  add_compile_definitions(_FORTIFY_SOURCE=2 KORVANE_HARDENED_BUILD)
+  add_link_options(-pie -Wl,-z,relro -Wl,-z,now)
+endif()

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace korvane::test {
+
+// Gives every test a fresh HOME and XDG folders, so nothing a test writes leaks
+// into the developer's home or into the next test. Installed by the test main.
+class TestHome {
+public:
+    TestHome();
+    ~TestHome();
+    TestHome(const TestHome&) = delete;
+    TestHome& operator=(const TestHome&) = delete;
+
+    QString path() const;
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+// Pins time zone, locale and QStandardPaths test mode for the whole process.
+void pinProcessEnvironment();
+
+// The folder of the currently running test's HOME.
+QString currentTestHome();
+
+}  // namespace korvane::test
