@@ -34,3 +34,9 @@ if(KORVANE_HARDENED)
   add_compile_definitions(_FORTIFY_SOURCE=2 KORVANE_HARDENED_BUILD)
   add_link_options(-pie -Wl,-z,relro -Wl,-z,now)
 endif()
+
+# Fuzz builds instrument every library for coverage; the targets add the
+# libFuzzer main themselves.
+if(KORVANE_BUILD_FUZZERS)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

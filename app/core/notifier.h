@@ -89,14 +89,15 @@ public:
         if (fireImmediately) {
             onChange(*last, *last);
         }
-        return listen([selector = std::move(selector), onChange = std::move(onChange), last](const State&, const State& next) {
-            Field value = std::invoke(selector, next);
-            if (value == *last) {
-                return;
-            }
-            Field previous = std::exchange(*last, std::move(value));
-            onChange(previous, *last);
-        });
+        return listen(
+            [selector = std::move(selector), onChange = std::move(onChange), last](const State&, const State& next) {
+                Field value = std::invoke(selector, next);
+                if (value == *last) {
+                    return;
+                }
+                Field previous = std::exchange(*last, std::move(value));
+                onChange(previous, *last);
+            });
     }
 
 private:

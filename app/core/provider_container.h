@@ -67,7 +67,8 @@ class ProviderDef : public ProviderBase {
 public:
     using Factory = std::function<std::unique_ptr<T>(ProviderRef&, const Arg&)>;
 
-    ProviderDef(std::string_view name, Factory f, Disposal disposal) : ProviderBase(name, disposal), factory(std::move(f)) {}
+    ProviderDef(std::string_view name, Factory f, Disposal disposal)
+        : ProviderBase(name, disposal), factory(std::move(f)) {}
 
     const Factory& recipe() const { return factory; }
 
@@ -97,7 +98,9 @@ public:
         : ProviderDef<T, std::monostate>(name, adapt(std::move(f)), disposal) {}
 
     ProviderKey<T, std::monostate> key() const { return {this, {}}; }
-    ProviderOverride overrideWith(Factory replacement) const { return this->makeOverride(adapt(std::move(replacement))); }
+    ProviderOverride overrideWith(Factory replacement) const {
+        return this->makeOverride(adapt(std::move(replacement)));
+    }
 
 private:
     static typename ProviderDef<T, std::monostate>::Factory adapt(Factory f) {
@@ -145,8 +148,8 @@ public:
 
     ProviderContainer& container;
     const bool autoDispose;
-    const std::uint64_t creationOrder;
-    int holds = 0;            // watchers, listeners and pins
+    std::uint64_t creationOrder;  // set once made, so dependencies come first
+    int holds = 0;                // watchers, listeners and pins
     int keepAliveLinks = 0;
     std::vector<std::function<void()>> disposeCallbacks;
     std::vector<std::shared_ptr<void>> dependencies;
@@ -315,7 +318,8 @@ public:
 
     // Hears changes of one field of a notifier provider's state (and holds it).
     template <typename P, typename Selector, typename OnChange>
-    [[nodiscard]] Subscription select(const P& provider, Selector selector, OnChange onChange, bool fireImmediately = false) {
+    [[nodiscard]] Subscription select(const P& provider, Selector selector, OnChange onChange,
+                                      bool fireImmediately = false) {
         auto handle = watch(provider);
         auto inner = handle->select(std::move(selector), std::move(onChange), fireImmediately);
         return combine(std::move(handle), std::move(inner));
@@ -354,10 +358,11 @@ private:
         auto& group = static_cast<detail::TypedGroup<T, Arg>&>(*slot);
         auto found = group.elements.find(key.arg);
         if (found == group.elements.end()) {
-            auto element = std::make_unique<detail::TypedElement<T>>(
-                owner, key.def->disposal() == Disposal::AutoDispose, owner.nextOrder++);
+            auto element =
+                std::make_unique<detail::TypedElement<T>>(owner, key.def->disposal() == Disposal::AutoDispose, 0);
             ProviderRef ref(owner, *element);
             element->object = owner.recipeFor(key.def)(ref, key.arg);
+            element->creationOrder = owner.nextOrder++;
             found = group.elements.emplace(key.arg, std::move(element)).first;
             owner.scheduleCheck(found->second.get());
         }

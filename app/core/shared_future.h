@@ -114,16 +114,11 @@ public:
     bool isCompleted() const { return slot->state->ready(); }
 
     template <typename U = T>
-        requires(!std::is_void_v<U>)
-    bool complete(U value) const {
-        return slot->state->settleValue(std::move(value));
-    }
+    requires(!std::is_void_v<U>) bool complete(U value) const { return slot->state->settleValue(std::move(value)); }
 
     template <typename U = T>
-        requires std::is_void_v<U>
-    bool complete() const {
-        return slot->state->settleValue(detail::VoidValue{});
-    }
+    requires std::is_void_v<U>
+    bool complete() const { return slot->state->settleValue(detail::VoidValue{}); }
 
     bool completeError(std::exception_ptr error) const { return slot->state->settleError(std::move(error)); }
 

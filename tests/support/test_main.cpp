@@ -13,12 +13,8 @@ namespace {
 
 class FreshHomePerTest : public testing::EmptyTestEventListener {
 public:
-    void OnTestStart(const testing::TestInfo&) override {
-        home = std::make_unique<korvane::test::TestHome>();
-    }
-    void OnTestEnd(const testing::TestInfo&) override {
-        home.reset();
-    }
+    void OnTestStart(const testing::TestInfo&) override { home = std::make_unique<korvane::test::TestHome>(); }
+    void OnTestEnd(const testing::TestInfo&) override { home.reset(); }
 
 private:
     std::unique_ptr<korvane::test::TestHome> home;
