@@ -37,6 +37,9 @@ endif()
 
 # Fuzz builds instrument every library for coverage; the targets add the
 # libFuzzer main themselves.
+# clang-14 cannot emit coroutines under UBSan's function check together with
+# the fuzzer's coverage counters ("Cannot represent a difference across
+# sections"), so that one check is left out of fuzz builds.
 if(KORVANE_BUILD_FUZZERS)
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=function)
 endif()

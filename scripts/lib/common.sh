@@ -30,5 +30,7 @@ print_slowest_steps() {
   local log="$root/build/$1/.ninja_log"
   [[ -f $log ]] || return 0
   echo "== slowest build steps ($1)"
-  awk -F'\t' 'NR > 1 { printf "%7.1fs  %s\n", ($2 - $1) / 1000, $4 }' "$log" | sort -rn | head -8
+  # The log keeps every run; the last line of each output is its latest build.
+  awk -F'\t' 'NR > 1 { took[$4] = ($2 - $1) / 1000 } END { for (o in took) printf "%7.1fs  %s\n", took[o], o }' "$log" |
+    sort -rn | head -8
 }
