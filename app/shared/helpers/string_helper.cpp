@@ -1,0 +1,769 @@
+#include "shared/helpers/string_helper.h"
+
+#include "core/error_sink.h"
+#include "shared/helpers/base64_helper.h"
+
+#include <QDebug>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <exception>
+
+namespace korvane {
+namespace {
+
+using Json = nlohmann::json;
+
+// ---------------------------------------------------------------- UTF-8
+
+struct CodePoint {
+    char32_t value = 0;
+    std::size_t length = 1;
+    bool valid = false;
+};
+
+// Decodes the code point starting at text[i]. Overlong forms, surrogates and
+// values above U+10FFFF are malformed; a malformed sequence counts one byte.
+CodePoint decodeAt(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) {
+        return {lead, 1, true};
+    }
+    std::size_t length = 0;
+    char32_t value = 0;
+    char32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        value = lead & 0x1F;
+        minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        value = lead & 0x0F;
+        minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        value = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return {};
+    }
+    if (i + length > text.size()) {
+        return {};
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        const unsigned char next = byte(i + k);
+        if ((next & 0xC0) != 0x80) {
+            return {};
+        }
+        value = (value << 6) | (next & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        return {};
+    }
+    return {value, length, true};
+}
+
+bool isValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const CodePoint cp = decodeAt(text, i);
+        if (!cp.valid) {
+            return false;
+        }
+        i += cp.length;
+    }
+    return true;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// White space as trimmed by the original text operations: ASCII blanks and
+// the Unicode spaces, separators and the byte-order mark.
+bool isTrimmableSpace(char32_t cp) {
+    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
+           cp == 0x3000 || cp == 0xFEFF;
+}
+
+std::string_view trimStart(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const CodePoint cp = decodeAt(text, i);
+        if (!cp.valid || !isTrimmableSpace(cp.value)) {
+            break;
+        }
+        i += cp.length;
+    }
+    return text.substr(i);
+}
+
+std::string_view trim(std::string_view text) {
+    text = trimStart(text);
+    // Walk back over complete code points.
+    std::size_t end = text.size();
+    while (end > 0) {
+        std::size_t start = end - 1;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4) {
+            --start;
+        }
+        const CodePoint cp = decodeAt(text, start);
+        if (!cp.valid || start + cp.length != end || !isTrimmableSpace(cp.value)) {
+            break;
+        }
+        end = start;
+    }
+    return text.substr(0, end);
+}
+
+bool startsLikeJson(std::string_view text) {
+    const std::string_view rest = trimStart(text);
+    return !rest.empty() && (rest.front() == '{' || rest.front() == '[');
+}
+
+QString toQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string toStdString(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return {utf8.constData(), static_cast<std::size_t>(utf8.size())};
+}
+
+// ---------------------------------------------------------------- JSON cleaning
+
+// The characters that stored or server-sent JSON must not carry as they stand:
+// C0 controls, DEL and C1 controls, the no-break space, the Unicode spaces and
+// zero-width characters U+2000-U+200F, the line and paragraph separators and
+// the byte-order mark.
+bool isInvalidChar(char32_t cp) {
+    return cp <= 0x1F || (cp >= 0x7F && cp <= 0x9F) || cp == 0xA0 || (cp >= 0x2000 && cp <= 0x200F) || cp == 0x2028 ||
+           cp == 0x2029 || cp == 0xFEFF;
+}
+
+// Last resort of the reader: removes every such character, inside strings too.
+std::string removeInvalidChars(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const CodePoint cp = decodeAt(text, i);
+        if (!cp.valid || !isInvalidChar(cp.value)) {
+            out.append(text.substr(i, cp.length));
+        }
+        i += cp.length;
+    }
+    return out;
+}
+
+bool isJsonBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// Drops every comma outside strings whose next non-blank character closes an
+// object or array. The blanks after a dropped comma stay.
+std::string removeTrailingJsonCommas(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool escaped = false;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (escaped) {
+            escaped = false;
+        } else if (c == '\\') {
+            escaped = true;
+        } else if (c == '"') {
+            inString = !inString;
+        } else if (c == ',' && !inString) {
+            std::size_t next = i + 1;
+            while (next < text.size() && isJsonBlank(text[next])) {
+                ++next;
+            }
+            if (next < text.size() && (text[next] == '}' || text[next] == ']')) {
+                continue;
+            }
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+// Writes raw control characters inside strings as escape sequences, so that a
+// tab or line break typed into a note survives instead of breaking the text.
+std::string escapeControlCharsInStrings(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size() + 16);
+    bool escaped = false;
+    bool inString = false;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (inString && !escaped && byte < 0x20) {
+            switch (c) {
+                case '\n':
+                    out.append("\\n");
+                    break;
+                case '\r':
+                    out.append("\\r");
+                    break;
+                case '\t':
+                    out.append("\\t");
+                    break;
+                case '\b':
+                    out.append("\\b");
+                    break;
+                case '\f':
+                    out.append("\\f");
+                    break;
+                default:
+                    out.append("\\u00");
+                    out.push_back(kHex[byte >> 4]);
+                    out.push_back(kHex[byte & 0xF]);
+                    break;
+            }
+            continue;
+        }
+        if (escaped) {
+            escaped = false;
+        } else if (c == '\\') {
+            escaped = true;
+        } else if (c == '"') {
+            inString = !inString;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- bounded parsing
+
+struct ParseFailure {
+    bool tooDeep = false;
+    std::size_t position = 0;  // characters read when the parser stopped
+    int id = 0;                // nlohmann exception id
+};
+
+// nlohmann's own DOM builder with a nesting bound. The parser calls these
+// members through the concrete type, so hiding the base members is enough.
+class BoundedDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+
+public:
+    BoundedDomParser(Json& result, ParseFailure& sink) : Base(result, false), failure(sink) {}
+
+    bool start_object(std::size_t length) {
+        if (!enter()) {
+            return false;
+        }
+        return Base::start_object(length);
+    }
+    bool end_object() {
+        --depth;
+        return Base::end_object();
+    }
+    bool start_array(std::size_t length) {
+        if (!enter()) {
+            return false;
+        }
+        return Base::start_array(length);
+    }
+    bool end_array() {
+        --depth;
+        return Base::end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& /*lastToken*/, const Exception& error) {
+        failure.position = position;
+        failure.id = error.id;
+        return false;
+    }
+
+private:
+    bool enter() {
+        if (++depth > StringHelper::kMaxJsonDepth) {
+            failure.tooDeep = true;
+            return false;
+        }
+        return true;
+    }
+
+    ParseFailure& failure;
+    int depth = 0;
+};
+
+std::optional<Json> parseBounded(std::string_view text, ParseFailure& failure) {
+    failure = {};
+    Json result;
+    BoundedDomParser sax(result, failure);
+    bool ok = false;
+    try {
+        ok = Json::sax_parse(text.data(), text.data() + text.size(), &sax);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) {
+        return std::nullopt;
+    }
+    return result;
+}
+
+// The failing character is named in the log only when it is one of the
+// invisible or control characters the reader cleans; any other character may
+// be part of a password, so it never reaches the log.
+void logFailure(std::string_view operation, std::string_view text, const ParseFailure& failure) {
+    std::string message;
+    const std::size_t index = failure.position > 0 ? failure.position - 1 : 0;
+    if (!failure.tooDeep && failure.position > 0 && index < text.size()) {
+        // Back up to the start of the code point holding the failing byte.
+        std::size_t start = index;
+        while (start > 0 && index - start < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+            --start;
+        }
+        const CodePoint cp = decodeAt(text, start);
+        if (cp.valid && isInvalidChar(cp.value)) {
+            char hex[8];
+            // The first UTF-16 code unit, as the message has always shown it.
+            const char32_t unit = cp.value < 0x10000 ? cp.value : 0xD800 + ((cp.value - 0x10000) >> 10);
+            std::snprintf(hex, sizeof hex, "%04x", static_cast<unsigned>(unit));
+            message = "Error " + std::string(operation) + " json (invalid character or unicode): '" +
+                      std::string(text.substr(start, cp.length)) + "' (Unicode: \\u" + hex + ")";
+        }
+    }
+    if (message.empty()) {
+        message = "Error " + std::string(operation) + " json, couldn't extract invalid character.";
+    }
+    reportError(message);
+    // The parser's own message quotes the text around the error, so only its
+    // kind and position go to the console.
+    qDebug().noquote() << (operation == "decoding" ? "Error decoding JSON:" : "Error encoding JSON:")
+                       << (failure.tooDeep
+                               ? QStringLiteral("nesting deeper than %1").arg(StringHelper::kMaxJsonDepth)
+                               : QStringLiteral("error %1 at byte %2").arg(failure.id).arg(failure.position));
+}
+
+template <class JsonType>
+std::string encodeSafe(const JsonType& value) {
+    try {
+        return value.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
+    } catch (const std::exception& error) {
+        reportError("Error encoding json, couldn't extract invalid character.");
+        qDebug().noquote() << "Error encoding JSON:" << error.what();
+        return "{}";
+    }
+}
+
+bool isAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+    if (from.empty()) {
+        return;
+    }
+    std::size_t position = 0;
+    while ((position = text.find(from, position)) != std::string::npos) {
+        text.replace(position, from.size(), to);
+        position += to.size();
+    }
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- JSON
+
+std::string StringHelper::jsonEncodeSafe(const nlohmann::json& value) {
+    return encodeSafe(value);
+}
+
+std::string StringHelper::jsonEncodeSafe(const nlohmann::ordered_json& value) {
+    return encodeSafe(value);
+}
+
+Json StringHelper::jsonDecodeSafe(std::string_view text) {
+    if (text.empty()) {
+        return Json(std::string());
+    }
+
+    std::string working;
+    if (startsLikeJson(text)) {
+        working.assign(text);
+    } else {
+        // A Base64 wrapping counts only when it holds UTF-8 text of an object
+        // or array; anything else is a plain value written as text.
+        bool unwrapped = false;
+        if (isBase64Encoded(text)) {
+            if (const auto bytes = base64DecodeSafe(text)) {
+                std::string decoded(bytes->begin(), bytes->end());
+                if (isValidUtf8(decoded) && startsLikeJson(decoded)) {
+                    working = std::move(decoded);
+                    unwrapped = true;
+                }
+            }
+        }
+        if (!unwrapped) {
+            return Json(std::string(text));
+        }
+    }
+
+    // Well-formed JSON is taken exactly as it stands. Why it did not parse as
+    // it stands is what the log reports if no repair helps.
+    ParseFailure asWritten;
+    if (auto value = parseBounded(working, asWritten)) {
+        return std::move(*value);
+    }
+    if (asWritten.tooDeep) {
+        logFailure("decoding", working, asWritten);
+        return Json(std::move(working));
+    }
+    ParseFailure failure;
+
+    // Repairs that keep every character of the values.
+    std::string repaired = removeTrailingJsonCommas(working);
+    if (auto value = parseBounded(repaired, failure)) {
+        return std::move(*value);
+    }
+    repaired = escapeControlCharsInStrings(repaired);
+    if (auto value = parseBounded(repaired, failure)) {
+        return std::move(*value);
+    }
+
+    // Last resort: strip invisible and control characters everywhere.
+    std::string cleaned = removeTrailingJsonCommas(removeInvalidChars(working));
+    if (auto value = parseBounded(cleaned, failure)) {
+        return std::move(*value);
+    }
+    logFailure("decoding", working, asWritten);
+    return Json(std::move(cleaned));
+}
+
+// ---------------------------------------------------------------- Base64
+
+bool StringHelper::isBase64Encoded(std::string_view text) {
+    return Base64::detectAlphabet(text).has_value();
+}
+
+std::optional<std::vector<std::uint8_t>> StringHelper::base64DecodeSafe(std::string_view text) {
+    return Base64::decodeAnyAlphabet(text);
+}
+
+// ---------------------------------------------------------------- UTF-8 texts
+
+std::string StringHelper::utf8Decode(std::optional<std::string_view> text) {
+    if (!text) {
+        return {};
+    }
+    std::string bytes;
+    bytes.reserve(text->size());
+    for (std::size_t i = 0; i < text->size();) {
+        const CodePoint cp = decodeAt(*text, i);
+        if (!cp.valid || cp.value > 0xFF) {
+            return std::string(*text);
+        }
+        bytes.push_back(static_cast<char>(cp.value));
+        i += cp.length;
+    }
+    if (!isValidUtf8(bytes)) {
+        return std::string(*text);
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> StringHelper::utf8Encode(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+QByteArray StringHelper::utf8Encode(const QString& text) {
+    return text.toUtf8();
+}
+
+std::string StringHelper::specialCharacters(std::optional<std::string_view> text) {
+    if (!text) {
+        return {};
+    }
+    std::string out;
+    out.reserve(text->size());
+    for (std::size_t i = 0; i < text->size();) {
+        const CodePoint cp = decodeAt(*text, i);
+        if (cp.valid) {
+            out.append(text->substr(i, cp.length));
+        } else {
+            appendUtf8(out, 0xFFFD);
+        }
+        i += cp.length;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- placeholders and capitals
+
+std::string StringHelper::format(std::optional<std::string_view> text, const FormatValues& values) {
+    if (!text) {
+        qDebug() << "StringHelper.format - no text to format";
+        return {};
+    }
+    std::string out(*text);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        // Built with append: g++ 12 misreports "{" + std::string at -O3 (-Wrestrict).
+        std::string placeholder(1, '{');
+        placeholder.append(std::to_string(i)).push_back('}');
+        replaceAll(out, placeholder, values[i] ? std::string_view(*values[i]) : std::string_view());
+    }
+    return out;
+}
+
+std::string StringHelper::format(std::optional<std::string_view> text, std::string_view value) {
+    if (!text) {
+        qDebug() << "StringHelper.format - no text to format";
+        return {};
+    }
+    std::string out(*text);
+    replaceAll(out, "{0}", value);
+    return out;
+}
+
+std::string StringHelper::capitalizeFirstLetter(std::string_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const CodePoint first = decodeAt(text, 0);
+    if (!first.valid) {
+        return std::string(text);
+    }
+    const char32_t ucs4[] = {first.value};
+    return toStdString(QString::fromUcs4(ucs4, 1).toUpper()) + std::string(text.substr(first.length));
+}
+
+std::string StringHelper::capitalizeFirstLetterMultiple(std::string_view text) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t space = text.find(' ', start);
+        parts.push_back(text.substr(start, space == std::string_view::npos ? std::string_view::npos : space - start));
+        if (space == std::string_view::npos) {
+            break;
+        }
+        start = space + 1;
+    }
+    if (parts.size() < 2) {
+        return capitalizeFirstLetter(text);
+    }
+    std::string out;
+    for (const std::string_view part : parts) {
+        if (part.empty()) {
+            continue;
+        }
+        if (!out.empty()) {
+            out.push_back(' ');
+        }
+        out += capitalizeFirstLetter(part);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- addresses
+
+std::string StringHelper::cleanPellixUrl(std::string_view url, std::string_view productionDomain,
+                                         std::string_view stagingDomain) {
+    std::string out(url);
+    if (startsWith(out, "http://")) {
+        out.erase(0, 7);
+    } else if (startsWith(out, "https://")) {
+        out.erase(0, 8);
+    }
+    // The path goes first: the production domain is only ever found at the end
+    // of the host.
+    if (const std::size_t slash = out.find('/'); slash != std::string::npos) {
+        out.erase(slash);
+    }
+    if (!productionDomain.empty()) {
+        const std::string suffix = "." + std::string(productionDomain);
+        if (out.size() >= suffix.size() && out.compare(out.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            out.erase(out.size() - suffix.size());
+        }
+    }
+    if (!stagingDomain.empty()) {
+        const std::string infix = "." + std::string(stagingDomain);
+        if (const std::size_t at = out.find(infix); at != std::string::npos) {
+            out.erase(at, infix.size());
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> StringHelper::extractBaseDomain(std::optional<std::string_view> url) {
+    if (!url || url->empty()) {
+        return std::nullopt;
+    }
+    std::string host = toStdString(toQString(trim(*url)).toLower());
+    if (startsWith(host, "http://")) {
+        host.erase(0, 7);
+    } else if (startsWith(host, "https://")) {
+        host.erase(0, 8);
+    }
+    for (const char separator : {'/', '?', '#', ':'}) {
+        if (const std::size_t at = host.find(separator); at != std::string::npos) {
+            host.erase(at);
+        }
+    }
+    if (host.empty()) {
+        return std::nullopt;
+    }
+    return host;
+}
+
+std::optional<std::string> StringHelper::formatHostsFromString(std::optional<std::string_view> text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    std::string out(*text);
+    replaceAll(out, "\n", ", ");
+    return out;
+}
+
+std::string StringHelper::uppercaseFirstLetterInTags(std::string_view text) {
+    static const QRegularExpression highlight(QStringLiteral("(\\b\\w+)?<h>(.*?)</h>"));
+    const QString input = toQString(text);
+    const auto upperFirst = [](const QString& word) {
+        return word.isEmpty() ? word : word.left(1).toUpper() + word.mid(1);
+    };
+    QString out;
+    qsizetype last = 0;
+    auto matches = highlight.globalMatch(input);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        out += input.mid(last, match.capturedStart() - last);
+        const QString before = match.captured(1);
+        const QString word = match.captured(2);
+        if (!before.isEmpty()) {
+            out += upperFirst(before) + QStringLiteral("<h>") + word + QStringLiteral("</h>");
+        } else {
+            out += QStringLiteral("<h>") + upperFirst(word) + QStringLiteral("</h>");
+        }
+        last = match.capturedEnd();
+    }
+    out += input.mid(last);
+    return toStdString(out);
+}
+
+std::string StringHelper::urlEncode(std::string_view text) {
+    if (!isValidUtf8(text)) {
+        return std::string(text);
+    }
+    static constexpr std::string_view kKept = "!#$&'()*+,-./:;=?@_~";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isAsciiDigit(c) ||
+            kKept.find(c) != std::string_view::npos) {
+            out.push_back(c);
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0xF]);
+        }
+    }
+    return out;
+}
+
+std::string StringHelper::urlDecode(std::string_view text) {
+    const auto hexValue = [](char c) -> int {
+        if (c >= '0' && c <= '9') {
+            return c - '0';
+        }
+        if (c >= 'a' && c <= 'f') {
+            return c - 'a' + 10;
+        }
+        if (c >= 'A' && c <= 'F') {
+            return c - 'A' + 10;
+        }
+        return -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out.push_back(text[i]);
+            continue;
+        }
+        if (i + 2 >= text.size()) {  // truncated escape
+            return std::string(text);
+        }
+        const int high = hexValue(text[i + 1]);
+        const int low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0) {
+            return std::string(text);
+        }
+        out.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    if (!isValidUtf8(out)) {
+        return std::string(text);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- durations and wrappers
+
+std::string StringHelper::convertMinutesToDuration(std::int64_t minutes, const TranslateFunction& translate) {
+    if (minutes < 0) {
+        return std::to_string(minutes) + " minutes";
+    }
+    if (minutes >= 10'080) {
+        return "7 " + (translate ? translate("lblDays") : std::string("lblDays"));
+    }
+    const std::int64_t days = minutes / 1'440;
+    const std::int64_t hours = (minutes % 1'440) / 60;
+    const std::int64_t rest = minutes % 60;
+    std::string out;
+    const auto add = [&out](std::int64_t count, std::string_view unit) {
+        if (count <= 0) {
+            return;
+        }
+        if (!out.empty()) {
+            out.push_back(' ');
+        }
+        out += std::to_string(count) + " " + std::string(unit) + (count >= 2 ? "s" : "");
+    };
+    add(days, "day");
+    add(hours, "hour");
+    add(rest, "minute");
+    return out;
+}
+
+std::pair<std::int64_t, std::int64_t> StringHelper::convertMinutesToHoursMinutes(std::int64_t minutes) {
+    if (minutes < 0) {
+        return {0, 0};
+    }
+    return {minutes / 60, minutes % 60};
+}
+
+std::string StringHelper::writeSecurePasswordOrSensitive(std::string_view value, int type) {
+    nlohmann::ordered_json wrapper;
+    // Invalid UTF-8 is written as U+FFFD by the encoder rather than failing.
+    wrapper["Data"] = std::string(value);
+    wrapper["Type"] = type;
+    return jsonEncodeSafe(wrapper);
+}
+
+}  // namespace korvane
