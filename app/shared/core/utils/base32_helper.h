@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+// Base32 of RFC 4648 (alphabet A-Z, 2-7), as one-time-password secrets use it.
+//
+// The decoder is lenient where authenticator apps are: lower-case letters are
+// read as upper-case, ASCII white space (secrets are often shown in groups of
+// four) is skipped, and the trailing "=" padding is optional. It rejects any
+// other character, "=" before the end, and lengths that no byte string encodes
+// to (1, 3 or 6 symbols past a multiple of eight). Bits left over after the
+// last whole byte are ignored, as most OTP decoders do.
+class Base32 {
+public:
+    static std::optional<std::vector<std::uint8_t>> decode(std::string_view text);
+};
+
+}  // namespace korvane
