@@ -8,6 +8,9 @@ add_compile_options(
   $<$<BOOL:${KORVANE_WERROR}>:-Werror>
 )
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # g++ 12 reports these falsely inside libstdc++ (std::variant, std::string)
+  # once optimising; they stay visible as warnings but do not fail the build.
+  add_compile_options(-Wno-error=maybe-uninitialized -Wno-error=restrict)
   # Split DWARF keeps object files and links small; ccache handles it.
   add_compile_options(-gsplit-dwarf)
 endif()

@@ -6,3 +6,4 @@ add_library(korvane-string-helper STATIC
 )
 target_include_directories(korvane-string-helper PUBLIC ${PROJECT_SOURCE_DIR}/app)
 target_link_libraries(korvane-string-helper PUBLIC korvane-core Qt6::Core Qt6::Gui nlohmann_json::nlohmann_json)
+korvane_app_library(korvane-string-helper)

@@ -22,3 +22,4 @@ target_include_directories(korvane-app-utils PUBLIC ${PROJECT_SOURCE_DIR}/app)
 target_link_libraries(korvane-app-utils
   PUBLIC korvane-core korvane-string-helper Qt6::Core Qt6::Widgets Qt6::SvgWidgets QCoro6::Core
          nlohmann_json::nlohmann_json)
+korvane_app_library(korvane-app-utils)

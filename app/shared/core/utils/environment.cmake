@@ -5,3 +5,4 @@ add_library(korvane-environment STATIC
 )
 target_include_directories(korvane-environment PUBLIC ${PROJECT_SOURCE_DIR}/app)
 target_link_libraries(korvane-environment PUBLIC korvane-core Qt6::Core Qt6::Gui nlohmann_json::nlohmann_json)
+korvane_app_library(korvane-environment)

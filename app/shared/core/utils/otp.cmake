@@ -12,3 +12,4 @@ target_link_libraries(korvane-otp-codes PUBLIC Qt6::Core PRIVATE OpenSSL::Crypto
 
 add_library(korvane-otp STATIC ${CMAKE_CURRENT_LIST_DIR}/otp_utils.cpp)
 target_link_libraries(korvane-otp PUBLIC korvane-otp-codes korvane-core Qt6::Core PRIVATE OpenSSL::Crypto)
+korvane_app_library(korvane-otp-codes korvane-otp)

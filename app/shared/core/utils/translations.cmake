@@ -14,3 +14,4 @@ qt_add_resources(korvane-translations "korvane_translation_bundles"
   BASE ${PROJECT_SOURCE_DIR}/assets/i18n
   FILES ${korvane_translation_bundles}
 )
+korvane_app_library(korvane-translations)
