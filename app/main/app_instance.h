@@ -2,7 +2,6 @@
 
 #include "core/clock.h"
 #include "core/provider_container.h"
-#include "main/korvane_app_export.h"
 
 #include <QString>
 
@@ -14,7 +13,7 @@ namespace korvane {
 // caches. What the application keeps "process-wide" is per instance unless it
 // is one of the few shared things (preferences, secure store, log, policies,
 // translations, crypto).
-class KORVANE_APP_EXPORT AppInstance {
+class AppInstance {
 public:
     AppInstance(std::int64_t windowId, Clock& clock);
     AppInstance(const AppInstance&) = delete;

@@ -32,5 +32,5 @@ print_slowest_steps() {
   echo "== slowest build steps ($1)"
   # The log keeps every run; the last line of each output is its latest build.
   awk -F'\t' 'NR > 1 { took[$4] = ($2 - $1) / 1000 } END { for (o in took) printf "%7.1fs  %s\n", took[o], o }' "$log" |
-    sort -rn | head -8
+    sort -rn | awk 'NR <= 8'
 }
