@@ -1,5 +1,7 @@
 #include "core/standard_codec.h"
 
+#include "core/utf8.h"
+
 #include <QtEndian>
 
 #include <bit>
@@ -22,63 +24,6 @@ enum Type : std::uint8_t {
     ListType = 12,
     MapType = 13,
 };
-
-// Length of the well-formed UTF-8 sequence at `p`, or 0 when it is malformed
-// (truncated, overlong, a surrogate or above U+10FFFF).
-std::size_t utf8SequenceLength(const unsigned char* p, std::size_t remaining) {
-    const unsigned char lead = p[0];
-    if (lead < 0x80) {
-        return 1;
-    }
-    auto continuation = [&](std::size_t i, unsigned char low = 0x80, unsigned char high = 0xBF) {
-        return i < remaining && p[i] >= low && p[i] <= high;
-    };
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return continuation(1) ? 2 : 0;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
-        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-        return continuation(1, low, high) && continuation(2) ? 3 : 0;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
-        const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-        return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
-    }
-    return 0;
-}
-
-bool isValidUtf8(const unsigned char* p, std::size_t size) {
-    std::size_t i = 0;
-    while (i < size) {
-        const auto length = utf8SequenceLength(p + i, size - i);
-        if (length == 0) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
-// Each malformed byte becomes U+FFFD.
-std::string sanitisedUtf8(const std::string& text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto length = utf8SequenceLength(p + i, text.size() - i);
-        if (length == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(text, i, length);
-            i += length;
-        }
-    }
-    return out;
-}
 
 class Writer {
 public:
@@ -107,12 +52,12 @@ public:
     }
 
     void writeString(const std::string& text) {
-        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-        if (isValidUtf8(p, text.size())) {
+        // Encoding never fails: malformed bytes go out as U+FFFD.
+        if (utf8::isValid(text)) {
             writeSize(text.size());
             buffer.append(text.data(), static_cast<qsizetype>(text.size()));
         } else {
-            const auto clean = sanitisedUtf8(text);
+            const auto clean = utf8::toValid(text);
             writeSize(clean.size());
             buffer.append(clean.data(), static_cast<qsizetype>(clean.size()));
         }
@@ -229,7 +174,7 @@ public:
         if (length > remaining()) {
             return fail("string longer than the message");
         }
-        if (!isValidUtf8(data + pos, length)) {
+        if (!utf8::isValid(std::string_view(reinterpret_cast<const char*>(data + pos), length))) {
             return fail("string is not valid UTF-8");
         }
         out.assign(reinterpret_cast<const char*>(data + pos), length);

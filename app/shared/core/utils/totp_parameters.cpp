@@ -1,5 +1,7 @@
 #include "shared/core/utils/totp_parameters.h"
 
+#include "core/utf8.h"
+
 #include <QString>
 
 #include <charconv>
@@ -12,61 +14,6 @@ namespace korvane {
 
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        std::uint32_t codePoint = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            codePoint = lead & 0x1Fu;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            codePoint = lead & 0x0Fu;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            codePoint = lead & 0x07u;
-        } else {
-            return false;
-        }
-        if (text.size() - i < length) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0u) != 0x80u) {
-                return false;
-            }
-            codePoint = (codePoint << 6) | (next & 0x3Fu);
-        }
-        if ((length == 3 && (codePoint < 0x800 || (codePoint >= 0xD800 && codePoint <= 0xDFFF))) ||
-            (length == 4 && (codePoint < 0x10000 || codePoint > 0x10FFFF))) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 std::string percentDecode(std::string_view text, bool plusIsSpace) {
     std::string out;
     out.reserve(text.size());
@@ -74,7 +21,7 @@ std::string percentDecode(std::string_view text, bool plusIsSpace) {
         const char c = text[i];
         if (c == '%') {
             // Escapes were validated over the whole URI before splitting.
-            out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+            out.push_back(static_cast<char>(hexDigitValue(text[i + 1]) * 16 + hexDigitValue(text[i + 2])));
             i += 2;
         } else if (c == '+' && plusIsSpace) {
             out.push_back(' ');
@@ -82,7 +29,7 @@ std::string percentDecode(std::string_view text, bool plusIsSpace) {
             out.push_back(c);
         }
     }
-    if (!isUtf8(out)) {
+    if (!utf8::isValid(out)) {
         throw TotpUrlFormatError("Invalid URL encoding: percent-decoded text is not UTF-8");
     }
     return out;
@@ -93,7 +40,7 @@ void checkEscapes(std::string_view url) {
         if (url[i] != '%') {
             continue;
         }
-        if (i + 2 >= url.size() || hexValue(url[i + 1]) < 0 || hexValue(url[i + 2]) < 0) {
+        if (i + 2 >= url.size() || hexDigitValue(url[i + 1]) < 0 || hexDigitValue(url[i + 2]) < 0) {
             throw TotpUrlFormatError("Invalid URL encoding at offset " + std::to_string(i));
         }
     }
@@ -212,7 +159,7 @@ std::string_view totpAlgorithmName(TotpAlgorithm algorithm) {
 }
 
 std::optional<TotpParameters> TotpParameters::fromUrl(std::string_view url) {
-    if (!isUtf8(url)) {
+    if (!utf8::isValid(url)) {
         throw TotpUrlFormatError("URI text is not UTF-8");
     }
     checkEscapes(url);
