@@ -66,6 +66,18 @@ bool MethodResult::isAnswered() const {
 
 namespace detail {
 
+void guardHandler(const MethodResult& result, const std::string& context, const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const std::exception& error) {
+        reportError(context + " - " + error.what());
+        result.error(channel_error::handlerException, std::string(error.what()));
+    } catch (...) {
+        reportError(context + " - unknown exception");
+        result.error(channel_error::handlerException, std::string("unknown exception"));
+    }
+}
+
 QCoro::Task<> runMethodCoroutine(MethodCoroutine start, MethodCall call, MethodResult result, std::string context) {
     std::optional<MethodResponse> response;
     std::string failure;
@@ -129,15 +141,7 @@ void MethodChannel::dispatch(const std::weak_ptr<State>& weakState, const QByteA
                         context);
     // A copy, so that the handler may replace itself or end the channel.
     const MethodCallHandler handler = live->handler;
-    try {
-        handler(*call, result);
-    } catch (const std::exception& error) {
-        reportError(context + " - " + error.what());
-        result.error(channel_error::handlerException, std::string(error.what()));
-    } catch (...) {
-        reportError(context + " - unknown exception");
-        result.error(channel_error::handlerException, std::string("unknown exception"));
-    }
+    detail::guardHandler(result, context, [&] { handler(*call, result); });
 }
 
 MethodChannel::MethodChannel(MessengerEndpoint& e, std::string name) : endpoint(e), state(std::make_shared<State>()) {

@@ -64,6 +64,10 @@ using MethodCoroutine = std::function<QCoro::Task<MethodResponse>(const MethodCa
 // call lives in this coroutine's frame for as long as the handler runs. An
 // exception becomes a "handler_exception" answer and is reported as
 // "<context> - ...".
+// Calls `run`, which hands the call to a handler; an exception escaping it is
+// reported as "<context> - <what>" and answered as "handler_exception".
+void guardHandler(const MethodResult& result, const std::string& context, const std::function<void()>& run);
+
 QCoro::Task<> runMethodCoroutine(MethodCoroutine start, MethodCall call, MethodResult result, std::string context);
 
 }  // namespace detail

@@ -60,15 +60,7 @@ void deliver(WindowBus::State& state, Delivery& delivery) {
     MethodResult result(
         [completer = delivery.completer](MethodResponse response) { completer.complete(std::move(response)); },
         context);
-    try {
-        handler(delivery.sender, delivery.call, result);
-    } catch (const std::exception& error) {
-        reportError(context + " - " + error.what());
-        result.error(channel_error::handlerException, std::string(error.what()));
-    } catch (...) {
-        reportError(context + " - unknown exception");
-        result.error(channel_error::handlerException, std::string("unknown exception"));
-    }
+    detail::guardHandler(result, context, [&] { handler(delivery.sender, delivery.call, result); });
 }
 
 // Holds the time-out timer until the answer (or the time-out) arrives.
