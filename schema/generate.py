@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""Writes the C++ enumeration tables of the entry schema.
+
+Usage: generate.py --data enumerations.json --output <folder>
+
+Writes <folder>/schema_enums_fwd.h and <folder>/schema_enums.h. The output
+depends on the data only (no dates, paths or dictionary order), so two runs give
+the same bytes; a file whose content would not change is left untouched so that
+nothing recompiles needlessly.
+"""
+
+import argparse
+import json
+import sys
+from pathlib import Path
+
+CPP_KEYWORDS = set(
+    """alignas alignof and and_eq asm auto bitand bitor bool break case catch char
+    char8_t char16_t char32_t class compl concept const consteval constexpr constinit
+    const_cast continue co_await co_return co_yield decltype default delete do double
+    dynamic_cast else enum explicit export extern false float for friend goto if inline
+    int long mutable namespace new noexcept not not_eq nullptr operator or or_eq private
+    protected public register reinterpret_cast requires return short signed sizeof static
+    static_assert static_cast struct switch template this thread_local throw true try
+    typedef typeid typename union unsigned using virtual void volatile wchar_t while xor
+    xor_eq""".split()
+)
+
+JSON_FORMS = {"code": "EnumJsonForm::Code", "name": "EnumJsonForm::Name", "none": "EnumJsonForm::None"}
+
+HEADER_NOTE = "// Generated from schema/enumerations.json by schema/generate.py. Do not edit.\n"
+
+
+def cpp_name(name):
+    return name + "_" if name in CPP_KEYWORDS else name
+
+
+def cpp_string(text):
+    # Names are identifiers and text forms are "Enum.Member"; escape anyway so
+    # that a bad edit of the data cannot break out of the literal.
+    out = []
+    for ch in text:
+        if ch in '"\\':
+            out.append("\\" + ch)
+        elif " " <= ch <= "~":
+            out.append(ch)
+        else:
+            out.append("\\x%02x" % ord(ch) if ord(ch) < 0x80 else ch)
+    return '"' + "".join(out) + '"'
+
+
+def member_values(enum):
+    """The enumerator value of every member: its code, or its position where
+    the enumeration has no integer codes."""
+    if enum["json"] == "code":
+        return [m["code"] for m in enum["members"]]
+    return list(range(len(enum["members"])))
+
+
+def forward_header(enums):
+    lines = [
+        "#pragma once",
+        "",
+        HEADER_NOTE.rstrip("\n"),
+        "// Opaque declarations of every enumeration: complete types, enough for",
+        "// members of type std::optional<E> in record headers.",
+        "",
+        "#include <cstdint>",
+        "",
+        "namespace korvane::schema {",
+        "",
+    ]
+    for enum in enums:
+        lines.append("enum class %s : std::int32_t;" % enum["name"])
+    lines += ["", "}  // namespace korvane::schema", ""]
+    return "\n".join(lines)
+
+
+def full_header(enums):
+    lines = [
+        "#pragma once",
+        "",
+        HEADER_NOTE.rstrip("\n"),
+        "// Every enumeration of the entry schema (and the few the program uses",
+        "// elsewhere with the same text form) with its table of members. The",
+        "// runtime is in shared/core/models/schema/enum_runtime.h.",
+        "",
+        '#include "schema_enums_fwd.h"',
+        '#include "shared/core/models/schema/enum_table.h"',
+        "",
+        "#include <array>",
+        "#include <cstdint>",
+        "#include <string_view>",
+        "",
+        "namespace korvane::schema {",
+    ]
+    for enum in enums:
+        name = enum["name"]
+        members = enum["members"]
+        values = member_values(enum)
+        positional = values == list(range(len(values)))
+        lines.append("")
+        if positional:
+            enumerators = ", ".join(cpp_name(m["name"]) for m in members)
+            lines.append("enum class %s : std::int32_t { %s };" % (name, enumerators))
+        else:
+            lines.append("enum class %s : std::int32_t {" % name)
+            for m, value in zip(members, values):
+                lines.append("    %s = %d," % (cpp_name(m["name"]), value))
+            lines.append("};")
+        lines.append("template <>")
+        lines.append("struct EnumInfo<%s> {" % name)
+        lines.append("    static constexpr std::array<%s, %d> values{{" % (name, len(members)))
+        for m in members:
+            lines.append("        %s::%s," % (name, cpp_name(m["name"])))
+        lines.append("    }};")
+        lines.append("    static constexpr std::array<EnumRow, %d> rows{{" % len(members))
+        for m, value in zip(members, values):
+            lines.append("        {%d, %s, %s}," % (value, cpp_string(m["name"]), cpp_string(m["text"])))
+        lines.append("    }};")
+        lines.append(
+            "    static constexpr EnumTable table{%s, %s, %s, rows.data(), rows.size()};"
+            % (cpp_string(name), JSON_FORMS[enum["json"]], "true" if positional else "false")
+        )
+        lines.append("};")
+    lines += [
+        "",
+        "// The table of every enumeration above, in the data's order, for code that",
+        "// visits them all.",
+        "inline constexpr std::array<const EnumTable*, %d> allEnumTables{{" % len(enums),
+    ]
+    for enum in enums:
+        lines.append("    &EnumInfo<%s>::table," % enum["name"])
+    lines.append("}};")
+    lines += ["", "}  // namespace korvane::schema", ""]
+    return "\n".join(lines)
+
+
+def write_if_changed(path, text):
+    data = text.encode("utf-8")
+    if path.exists() and path.read_bytes() == data:
+        return
+    tmp = path.with_name(path.name + ".tmp")
+    tmp.write_bytes(data)
+    tmp.replace(path)
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--data", required=True, type=Path)
+    parser.add_argument("--output", required=True, type=Path)
+    args = parser.parse_args(argv[1:])
+    with open(args.data, encoding="utf-8") as f:
+        enums = json.load(f)["enumerations"]
+    args.output.mkdir(parents=True, exist_ok=True)
+    write_if_changed(args.output / "schema_enums_fwd.h", forward_header(enums))
+    write_if_changed(args.output / "schema_enums.h", full_header(enums))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
