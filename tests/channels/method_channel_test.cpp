@@ -1,6 +1,6 @@
 #include "core/method_channel.h"
 
-#include "error_capture.h"
+#include "support/error_capture.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,6 +1,6 @@
 #include "core/window_bus.h"
 
-#include "error_capture.h"
+#include "support/error_capture.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>

@@ -3,11 +3,12 @@
 #include "core/error_sink.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvane::test {
 
-// Collects what the foundation reports while it lives.
+// Collects what is reported through the error sink while it lives.
 class ErrorCapture {
 public:
     ErrorCapture() {

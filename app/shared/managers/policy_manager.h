@@ -1,0 +1,127 @@
+#pragma once
+
+// Managed policies: settings an administrator switches off or forces for every
+// user of a machine (or for one user).
+//
+// Sources, read once at start-up, the machine-wide file first:
+//   1. "/etc/korvane/policies.json"                 (machine-wide)
+//   2. "<home>/.config/korvane/policies.json"       (per user; <home> from the
+//      password database of the real user id, never from $HOME or $USER)
+// Each file is a JSON object with the policy keys as members, for instance
+//   {"disableAnalytics": true, "forceLockOnIdle": 300}
+// A file is trusted only when it is a regular file (not a symbolic link) owned
+// by root and writable by nobody else; the checks are made on the opened
+// descriptor. A file that fails them, or that is not a JSON object, is logged
+// and ignored. A key the machine-wide file sets is not overridden by the
+// per-user one.
+//
+// Values are normalised as text (trimmed, lower-cased): a bool policy is on for
+// "1" or "true"; an int policy is the decimal integer, 0 when absent or not a
+// number.
+
+#include <QString>
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace korvane {
+
+// In reading order (also the order of the template file).
+enum class Policies {
+    disableAutoUpdater,
+    disableUpdateMenu,
+    forceLockOnIdle,
+    disableAnalytics,
+    disableOnboarding,
+    disableLicenseExpirationMessage,
+    enableForceUpdateEntryBeforeEdit,
+    enableClipboardTimeLimit,
+    forceWindowsHello,
+    disableKorvaneSend,
+    disableSendMessageInDashboard,
+    forceKorvaneSendRegion,
+};
+
+inline constexpr std::array<Policies, 12> allPolicies = {
+    Policies::disableAutoUpdater,
+    Policies::disableUpdateMenu,
+    Policies::forceLockOnIdle,
+    Policies::disableAnalytics,
+    Policies::disableOnboarding,
+    Policies::disableLicenseExpirationMessage,
+    Policies::enableForceUpdateEntryBeforeEdit,
+    Policies::enableClipboardTimeLimit,
+    Policies::forceWindowsHello,
+    Policies::disableKorvaneSend,
+    Policies::disableSendMessageInDashboard,
+    Policies::forceKorvaneSendRegion,
+};
+
+// The key in the policy files: the member's name ("forceLockOnIdle").
+std::string_view policyKey(Policies policy) noexcept;
+
+struct PolicyMetadata {
+    std::string title;
+    std::string description;
+    std::string type;                         // "bool" or "int"
+    std::optional<std::string> defaultValue;  // "0" for the int policies only
+    bool windowsOnly = false;                 // true for forceWindowsHello only
+};
+
+// Built anew on each call.
+PolicyMetadata policyMetadata(Policies policy);
+
+// A bool policy's flag or an int policy's number.
+using PolicyValue = std::variant<bool, std::int64_t>;
+
+class PolicyManager {
+public:
+    struct Sources {
+        QString machineFile;
+        QString userFile;
+        uid_t expectedOwner = 0;
+    };
+
+    // The real sources: "/etc/korvane/policies.json", the per-user file, root.
+    static Sources defaultSources();
+
+    // The process-wide instance, created at first use with defaultSources().
+    static PolicyManager& instance();
+
+    // An instance on other sources (tests).
+    explicit PolicyManager(Sources sources);
+
+    // Reads every policy in table order and fills the cache. Never throws; a
+    // rejected or malformed file is logged and counts as absent.
+    void loadAllPolicies();
+
+    // Reads one policy from the sources now (not from the cache).
+    PolicyValue isPolicyEnabled(Policies policy) const;
+    // The raw value text (trimmed, lower-cased) from the first source that sets
+    // it, or nothing.
+    std::optional<std::string> readPolicyValue(Policies policy) const;
+
+    // The cached value; nothing before loadAllPolicies().
+    std::optional<PolicyValue> policyValue(Policies policy) const;
+    // The cached value as callers read it: absent counts as false / 0.
+    bool policyFlag(Policies policy) const;
+    std::int64_t policyNumber(Policies policy) const;
+
+    // Writes the administrators' template "<application-data folder>/Policies/
+    // policies.json": every policy but the Windows-only one, bool policies
+    // false and int policies 0. Replaces an earlier file; false on failure.
+    bool generateMobileConfig() const;
+
+private:
+    Sources sources;
+    std::map<Policies, PolicyValue> cache;
+};
+
+}  // namespace korvane
