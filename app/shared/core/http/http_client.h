@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -130,14 +131,31 @@ private:
     std::string text;
 };
 
+// The inner error of an Unknown-kind failure that came from the connection:
+// the QNetworkReply::NetworkError code and whether the TLS handshake failed
+// (an untrusted or mismatched certificate among others).
+class ConnectionFailure : public std::runtime_error {
+public:
+    ConnectionFailure(std::string message, int networkError, bool tlsHandshake);
+
+    int networkError;
+    bool tlsHandshake;
+};
+
 // What one stage decides: pass on, resolve with a response, or reject with an error.
 template <typename Passed>
 struct Decision {
     std::variant<Passed, HttpResponse, TransportError> outcome;
 
-    static Decision next(Passed value) { return {std::variant<Passed, HttpResponse, TransportError>(std::in_place_index<0>, std::move(value))}; }
-    static Decision resolve(HttpResponse response) { return {std::variant<Passed, HttpResponse, TransportError>(std::in_place_index<1>, std::move(response))}; }
-    static Decision reject(TransportError error) { return {std::variant<Passed, HttpResponse, TransportError>(std::in_place_index<2>, std::move(error))}; }
+    static Decision next(Passed value) {
+        return {std::variant<Passed, HttpResponse, TransportError>(std::in_place_index<0>, std::move(value))};
+    }
+    static Decision resolve(HttpResponse response) {
+        return {std::variant<Passed, HttpResponse, TransportError>(std::in_place_index<1>, std::move(response))};
+    }
+    static Decision reject(TransportError error) {
+        return {std::variant<Passed, HttpResponse, TransportError>(std::in_place_index<2>, std::move(error))};
+    }
 };
 using RequestDecision = Decision<HttpRequest>;
 using ResponseDecision = Decision<HttpResponse>;
