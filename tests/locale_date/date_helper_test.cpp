@@ -1,8 +1,8 @@
 #include "shared/helpers/date_helper.h"
 
 #include "core/clock.h"
-#include "support/log_reader.h"
 #include "shared/core/utils/app_localizations.h"
+#include "support/log_reader.h"
 
 #include <QLocale>
 #include <QTimeZone>

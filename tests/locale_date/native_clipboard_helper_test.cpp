@@ -3,8 +3,8 @@
 #include "core/binary_messenger.h"
 #include "core/clock.h"
 #include "core/method_channel.h"
-#include "support/log_reader.h"
 #include "support/async_support.h"
+#include "support/log_reader.h"
 #include "support/secret_canary.h"
 
 #include <QClipboard>
