@@ -7,11 +7,20 @@
 #include <QUrlQuery>
 
 #include <httplib.h>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rand.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
 
 namespace korvane::test {
 namespace {
@@ -41,7 +50,76 @@ bool onApplicationThread() {
     return app != nullptr && QThread::currentThread() == app->thread();
 }
 
+template <typename T, void (*Free)(T*)>
+struct OpenSslDeleter {
+    void operator()(T* p) const { Free(p); }
+};
+using KeyPtr = std::unique_ptr<EVP_PKEY, OpenSslDeleter<EVP_PKEY, EVP_PKEY_free>>;
+using CertPtr = std::unique_ptr<X509, OpenSslDeleter<X509, X509_free>>;
+using BioPtr = std::unique_ptr<BIO, OpenSslDeleter<BIO, BIO_free_all>>;
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        throw std::runtime_error(std::string("TlsIdentity: ") + what + " failed");
+    }
+}
+
+std::string pemOf(const std::function<int(BIO*)>& write) {
+    const BioPtr bio(BIO_new(BIO_s_mem()));
+    check(bio && write(bio.get()) == 1, "PEM writing");
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio.get(), &data);
+    return std::string(data, static_cast<std::size_t>(size));
+}
+
+void addExtension(X509* cert, int nid, const char* value) {
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
+    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+    check(extension != nullptr, "certificate extension");
+    X509_add_ext(cert, extension, -1);
+    X509_EXTENSION_free(extension);
+}
+
 }  // namespace
+
+TlsIdentity TlsIdentity::selfSigned(const std::string& commonName) {
+    const KeyPtr key(EVP_EC_gen("P-256"));
+    check(key != nullptr, "key generation");
+
+    const CertPtr cert(X509_new());
+    check(cert != nullptr, "certificate allocation");
+    X509_set_version(cert.get(), 2);
+    unsigned char serial[16];
+    check(RAND_bytes(serial, sizeof serial) == 1, "serial number");
+    serial[0] &= 0x7f;
+    BIGNUM* serialNumber = BN_bin2bn(serial, sizeof serial, nullptr);
+    BN_to_ASN1_INTEGER(serialNumber, X509_get_serialNumber(cert.get()));
+    BN_free(serialNumber);
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 24 * 3600);
+    X509_set_pubkey(cert.get(), key.get());
+    X509_NAME* name = X509_get_subject_name(cert.get());
+    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Korvane test fake"), -1,
+                               -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()), -1,
+                               -1, 0);
+    X509_set_issuer_name(cert.get(), name);
+    addExtension(cert.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    addExtension(cert.get(), NID_basic_constraints, "critical,CA:FALSE");
+    check(X509_sign(cert.get(), key.get(), EVP_sha256()) > 0, "signing");
+
+    TlsIdentity identity;
+    identity.certificatePem = pemOf([&](BIO* bio) { return PEM_write_bio_X509(bio, cert.get()); });
+    identity.privateKeyPem = pemOf(
+        [&](BIO* bio) { return PEM_write_bio_PrivateKey(bio, key.get(), nullptr, nullptr, 0, nullptr, nullptr); });
+    return identity;
+}
+
+QSslCertificate TlsIdentity::certificate() const {
+    return QSslCertificate(QByteArray::fromStdString(certificatePem), QSsl::Pem);
+}
 
 std::string RecordedRequest::header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
@@ -81,6 +159,27 @@ FakeReply FakeReply::dropped() {
 }
 
 FakeHttpServer::FakeHttpServer() : server(std::make_unique<httplib::Server>()) {
+    start();
+}
+
+FakeHttpServer::FakeHttpServer(const TlsIdentity& identity) : tls(true) {
+    const BioPtr certBio(
+        BIO_new_mem_buf(identity.certificatePem.data(), static_cast<int>(identity.certificatePem.size())));
+    const CertPtr cert(PEM_read_bio_X509(certBio.get(), nullptr, nullptr, nullptr));
+    const BioPtr keyBio(
+        BIO_new_mem_buf(identity.privateKeyPem.data(), static_cast<int>(identity.privateKeyPem.size())));
+    const KeyPtr key(PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr));
+    if (!cert || !key) {
+        ADD_FAILURE() << "FakeHttpServer cannot read its TLS identity";
+        server = std::make_unique<httplib::Server>();
+    } else {
+        // The server context takes its own references to both.
+        server = std::make_unique<httplib::SSLServer>(cert.get(), key.get());
+    }
+    start();
+}
+
+void FakeHttpServer::start() {
     // One request per connection: the server never sits on an idle keep-alive
     // connection when it stops, and clients never reuse a connection the server
     // is about to close.
@@ -134,7 +233,7 @@ void FakeHttpServer::stop() {
 
 QUrl FakeHttpServer::baseUrl() const {
     QUrl base;
-    base.setScheme(QStringLiteral("http"));
+    base.setScheme(tls ? QStringLiteral("https") : QStringLiteral("http"));
     base.setHost(QStringLiteral("127.0.0.1"));
     base.setPort(boundPort);
     return base;
@@ -188,6 +287,52 @@ void FakeHttpServer::addRoute(Route route) {
     }
 }
 
+void FakeHttpServer::onTokenEndpoint(std::string path, TokenGrant grant) {
+    on("POST", std::move(path), [grant](const RecordedRequest&) {
+        FakeReply reply;
+        if (grant.status == 200) {
+            reply = FakeReply::json(nlohmann::json{
+                {"access_token", grant.accessToken},
+                {"token_type", "Bearer"},
+                {"expires_in", grant.expiresIn},
+                {"refresh_token",
+                 grant.refreshToken}}.dump());
+        } else {
+            reply = FakeReply::json(R"({"error":"invalid_grant"})", grant.status);
+        }
+        reply.delay = grant.delay;
+        return reply;
+    });
+}
+
+void FakeHttpServer::requireBearer(std::string token, std::vector<std::string> exemptPaths) {
+    const std::lock_guard lock(mutex);
+    requiredBearer = std::move(token);
+    bearerExemptPaths = std::move(exemptPaths);
+}
+
+void FakeHttpServer::answerNext(FakeReply reply, int times) {
+    const std::lock_guard lock(mutex);
+    for (int i = 0; i < times; ++i) {
+        queuedReplies.push_back(reply);
+    }
+}
+
+std::optional<FakeReply> FakeHttpServer::replyBeforeRouting(const RecordedRequest& request) {
+    const std::lock_guard lock(mutex);
+    if (!queuedReplies.empty()) {
+        FakeReply reply = std::move(queuedReplies.front());
+        queuedReplies.pop_front();
+        return reply;
+    }
+    if (!requiredBearer.empty() &&
+        std::find(bearerExemptPaths.begin(), bearerExemptPaths.end(), request.path) == bearerExemptPaths.end() &&
+        request.header("Authorization") != "Bearer " + requiredBearer) {
+        return FakeReply::json(R"({"error":"unauthorized"})", 401);
+    }
+    return std::nullopt;
+}
+
 std::vector<RecordedRequest> FakeHttpServer::requests() const {
     const std::lock_guard lock(mutex);
     return received;
@@ -238,6 +383,11 @@ RecordedRequest FakeHttpServer::record(const httplib::Request& req) {
         request.headers.emplace_back(name, value);
     }
     request.body = req.body;
+    // cpp-httplib reads a multipart body into its files map (ordered by name)
+    // and leaves the body empty.
+    for (const auto& [name, file] : req.files) {
+        request.parts.push_back({file.name, file.filename, file.content_type, file.content});
+    }
 
     {
         const std::lock_guard lock(mutex);
@@ -275,7 +425,9 @@ void FakeHttpServer::serve(const httplib::Request& req, httplib::Response& res) 
     const RecordedRequest request = record(req);
 
     FakeReply reply;
-    if (const Handler handler = findHandler(request)) {
+    if (auto early = replyBeforeRouting(request)) {
+        reply = std::move(*early);
+    } else if (const Handler handler = findHandler(request)) {
         try {
             reply = handler(request);
         } catch (const std::exception& error) {

@@ -5,14 +5,17 @@
 // cloud vault, send ...) are built on top of it.
 
 #include <QRegularExpression>
+#include <QSslCertificate>
 #include <QUrl>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -37,7 +40,14 @@ struct RecordedRequest {
     std::string path;  // without the query
     HttpFields query;  // decoded name/value pairs, in order of appearance
     HttpFields headers;
-    std::string body;
+    std::string body;  // empty for multipart/form-data: see parts
+    struct Part {
+        std::string name;
+        std::string fileName;
+        std::string contentType;
+        std::string content;
+    };
+    std::vector<Part> parts;  // a multipart/form-data body, by name
 
     // First value of a header (names compare case-insensitively), empty when absent.
     std::string header(std::string_view name) const;
@@ -49,7 +59,14 @@ struct RecordedRequest {
 struct FakeReply {
     int status = 200;
     HttpFields headers;
-    std::string body;
+    std::string body;  // empty for multipart/form-data: see parts
+    struct Part {
+        std::string name;
+        std::string fileName;
+        std::string contentType;
+        std::string content;
+    };
+    std::vector<Part> parts;  // a multipart/form-data body, by name
     std::string contentType = "application/json";
     // Wait this long (real time, capped at FakeHttpServer::maxDelay) before answering.
     std::chrono::milliseconds delay{0};
@@ -62,6 +79,28 @@ struct FakeReply {
     static FakeReply dropped();
 };
 
+// A certificate and its private key (PEM) for a TLS fake.
+struct TlsIdentity {
+    std::string certificatePem;
+    std::string privateKeyPem;
+
+    // A fresh self-signed certificate (P-256 key), valid from an hour ago for a
+    // day, for the IP address 127.0.0.1 and the name localhost. Each call makes
+    // a different certificate.
+    static TlsIdentity selfSigned(const std::string& commonName = "127.0.0.1");
+    QSslCertificate certificate() const;
+};
+
+// What the token endpoint helper answers.
+struct TokenGrant {
+    std::string accessToken = "access-token";
+    std::string refreshToken = "refresh-token";
+    int expiresIn = 3600;
+    // Anything but 200 answers {"error":"invalid_grant"} with this status.
+    int status = 200;
+    std::chrono::milliseconds delay{0};
+};
+
 class FakeHttpServer {
 public:
     using Handler = std::function<FakeReply(const RecordedRequest&)>;
@@ -71,6 +110,8 @@ public:
 
     // Starts listening on 127.0.0.1 at a free port.
     FakeHttpServer();
+    // The same over TLS with this identity: baseUrl() is https.
+    explicit FakeHttpServer(const TlsIdentity& tls);
     // Stops listening, wakes delayed answers (their connections are dropped) and
     // joins every server thread.
     ~FakeHttpServer();
@@ -78,7 +119,8 @@ public:
     FakeHttpServer& operator=(const FakeHttpServer&) = delete;
 
     int port() const { return boundPort; }
-    // "http://127.0.0.1:<port>"
+    bool isTls() const { return tls; }
+    // "http://127.0.0.1:<port>" ("https://..." for a TLS server)
     QUrl baseUrl() const;
     // baseUrl() with the given path ("/api/x?y=1" style; the query is kept).
     QUrl url(std::string_view pathAndQuery) const;
@@ -90,6 +132,19 @@ public:
     void on(std::string method, std::string path, FakeReply reply);
     void on(std::string method, std::string path, Handler handler);
     void onPattern(std::string method, const std::string& pathPattern, Handler handler);
+
+    // Answers POST `path` like an OAuth token endpoint: {"access_token",
+    // "token_type":"Bearer","expires_in","refresh_token"} (or the failure of
+    // the grant). The grant may be replaced at any time.
+    void onTokenEndpoint(std::string path, TokenGrant grant = {});
+
+    // From now on every request whose "Authorization" is not "Bearer <token>"
+    // is answered 401 with {"error":"unauthorized"}, except on the listed
+    // paths (a token endpoint, say). An empty token lifts the requirement.
+    void requireBearer(std::string token, std::vector<std::string> exemptPaths = {});
+
+    // The next `times` requests, whatever their route, get this reply.
+    void answerNext(FakeReply reply, int times = 1);
 
     // Everything received so far, in arrival order (unknown routes included).
     std::vector<RecordedRequest> requests() const;
@@ -117,7 +172,11 @@ private:
     // Returns false when the server began stopping during the wait.
     bool sleepUnlessStopping(std::chrono::milliseconds delay);
     void stop();
+    void start();
+    // A reply owed before routing (answerNext, requireBearer), if any.
+    std::optional<FakeReply> replyBeforeRouting(const RecordedRequest& request);
 
+    bool tls = false;
     std::unique_ptr<httplib::Server> server;
     std::thread listener;
     int boundPort = 0;
@@ -128,6 +187,9 @@ private:
     std::vector<RecordedRequest> received;
     std::vector<QEventLoop*> waitingLoops;
     bool stopping = false;
+    std::deque<FakeReply> queuedReplies;
+    std::string requiredBearer;
+    std::vector<std::string> bearerExemptPaths;
 };
 
 }  // namespace korvane::test
