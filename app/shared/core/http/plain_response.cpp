@@ -40,10 +40,12 @@ PlainResponse PlainResponse::empty(int status) {
 
 HttpHeaders joinHeaders(const HttpHeaders& headers) {
     HttpHeaders joined;
-    for (const auto& [name, value] : headers) {
+    for (const auto& field : headers) {
+        const std::string& name = field.first;
+        const std::string& value = field.second;
         auto text = value.find('\n') == std::string::npos ? value : unfold(value);
         const auto found =
-            std::find_if(joined.begin(), joined.end(), [&](const auto& field) { return sameName(field.first, name); });
+            std::find_if(joined.begin(), joined.end(), [&](const auto& seen) { return sameName(seen.first, name); });
         if (found == joined.end()) {
             joined.emplace_back(name, std::move(text));
         } else {
