@@ -1,36 +1,14 @@
 #include "shared/helpers/auto_updater.h"
 
 #include "core/async.h"
+#include "shared/core/http/http_client.h"
 #include "shared/core/http/plain_http.h"
 #include "shared/helpers/appcast.h"
 #include "shared/helpers/log_helper.h"
 
-#include <QHostAddress>
-
 #include <utility>
 
 namespace korvane {
-
-namespace {
-
-bool isLoopbackHost(const QUrl& address) {
-    const QString host = address.host();
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) {
-        return true;
-    }
-    const QHostAddress ip(host);
-    return !ip.isNull() && ip.isLoopback();
-}
-
-bool isAcceptableFeed(const QUrl& address) {
-    if (!address.isValid() || address.host().isEmpty()) {
-        return false;
-    }
-    const QString scheme = address.scheme().toLower();
-    return scheme == QStringLiteral("https") || (scheme == QStringLiteral("http") && isLoopbackHost(address));
-}
-
-}  // namespace
 
 AppcastUpdater::AppcastUpdater(std::string version, Clock& timeSource, QObject* parent)
     : QObject(parent), currentVersion(std::move(version)), clock(timeSource) {}
@@ -81,7 +59,7 @@ QCoro::Task<UpdateCheckResult> AppcastUpdater::check(bool inBackground) {
 
 QCoro::Task<UpdateCheckResult> AppcastUpdater::readFeed(QUrl address) {
     UpdateCheckResult failed;
-    if (!isAcceptableFeed(address)) {
+    if (!http::isSecureOrLoopback(address)) {
         LogHelper::writeInLog("AppcastUpdater.check - the update feed is not an https address");
         co_return failed;
     }

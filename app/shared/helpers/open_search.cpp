@@ -103,26 +103,6 @@ bool isKnownIndex(const std::string& name) {
     return bare == kFeatureEventsIndex || bare == kGeneralEventsIndex || bare == kDataSourceEventsIndex;
 }
 
-// The credential goes in the clear inside the Authorization header, so the
-// address must use TLS; plain http is accepted for the loopback interface only.
-bool isAcceptableAddress(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty()) {
-        return false;
-    }
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QStringLiteral("https")) {
-        return true;
-    }
-    if (scheme != QStringLiteral("http")) {
-        return false;
-    }
-    if (url.host().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) {
-        return true;
-    }
-    const QHostAddress host(url.host());
-    return !host.isNull() && host.isLoopback();
-}
-
 bool acceptEveryStatus(int /*status*/) {
     return true;
 }
@@ -371,7 +351,7 @@ QCoro::Task<> OpenSearch::sendBulkEvents(std::string indexName, std::vector<nloh
     if (!endpoint.isConfigured()) {
         co_return;
     }
-    if (!isAcceptableAddress(QUrl(QString::fromStdString(endpoint.address)))) {
+    if (!http::isSecureOrLoopback(QUrl(QString::fromStdString(endpoint.address)))) {
         LogHelper::writeInLog("OpenSearch.sendBulkEvents - the telemetry address must use https");
         co_return;
     }

@@ -1,5 +1,7 @@
 #include "shared/core/http/http_client.h"
 
+#include <QHostAddress>
+
 #include "core/shared_future.h"
 
 #include <QCoreApplication>
@@ -18,14 +20,32 @@
 #include <map>
 
 namespace korvane::http {
-namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
+bool headerNamesEqual(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
         return lower(x) == lower(y);
     });
 }
+
+bool isSecureOrLoopback(const QUrl& address) {
+    if (!address.isValid() || address.host().isEmpty()) {
+        return false;
+    }
+    const QString scheme = address.scheme().toLower();
+    if (scheme == QStringLiteral("https")) {
+        return true;
+    }
+    if (scheme != QStringLiteral("http")) {
+        return false;
+    }
+    if (address.host().compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    const QHostAddress host(address.host());
+    return !host.isNull() && host.isLoopback();
+}
+namespace {
 
 // Session state must not leak between requests or spaces: the server's cookies
 // are neither kept nor sent back. A Cookie header an interceptor sets itself
@@ -158,7 +178,7 @@ QCoro::Task<ErrorDecision> runErrorStage(std::shared_ptr<Interceptor> intercepto
 
 std::optional<std::string> headerValue(const HttpHeaders& headers, std::string_view name) {
     for (const auto& [key, value] : headers) {
-        if (sameName(key, name)) {
+        if (headerNamesEqual(key, name)) {
             return value;
         }
     }
@@ -167,7 +187,7 @@ std::optional<std::string> headerValue(const HttpHeaders& headers, std::string_v
 
 void setHeader(HttpHeaders& headers, std::string name, std::string value) {
     const auto first =
-        std::find_if(headers.begin(), headers.end(), [&](const auto& f) { return sameName(f.first, name); });
+        std::find_if(headers.begin(), headers.end(), [&](const auto& f) { return headerNamesEqual(f.first, name); });
     if (first == headers.end()) {
         headers.emplace_back(std::move(name), std::move(value));
         return;
@@ -175,12 +195,12 @@ void setHeader(HttpHeaders& headers, std::string name, std::string value) {
     *first = {std::move(name), std::move(value)};
     const auto& kept = first->first;
     headers.erase(
-        std::remove_if(std::next(first), headers.end(), [&](const auto& f) { return sameName(f.first, kept); }),
+        std::remove_if(std::next(first), headers.end(), [&](const auto& f) { return headerNamesEqual(f.first, kept); }),
         headers.end());
 }
 
 void removeHeader(HttpHeaders& headers, std::string_view name) {
-    std::erase_if(headers, [&](const auto& field) { return sameName(field.first, name); });
+    std::erase_if(headers, [&](const auto& field) { return headerNamesEqual(field.first, name); });
 }
 
 // --- CancelToken ---------------------------------------------------------------

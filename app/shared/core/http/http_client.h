@@ -47,6 +47,13 @@ namespace korvane::http {
 // Header fields in order; names compare case-insensitively.
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
+// Header names compare without regard to ASCII case.
+bool headerNamesEqual(std::string_view a, std::string_view b);
+
+// An address that may carry a credential or fetch what we act on: https, or
+// plain http to the loopback interface only (local tests and fakes).
+bool isSecureOrLoopback(const QUrl& address);
+
 // The first value of a header, if present.
 std::optional<std::string> headerValue(const HttpHeaders& headers, std::string_view name);
 // Replaces every field of that name with one field (or adds it).

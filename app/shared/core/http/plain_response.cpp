@@ -10,12 +10,6 @@ namespace korvane::http {
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 // Qt folds repeated Set-Cookie fields into one value with "\n" between them.
 std::string unfold(std::string_view value) {
     std::string out;
@@ -44,8 +38,8 @@ HttpHeaders joinHeaders(const HttpHeaders& headers) {
         const std::string& name = field.first;
         const std::string& value = field.second;
         auto text = value.find('\n') == std::string::npos ? value : unfold(value);
-        const auto found =
-            std::find_if(joined.begin(), joined.end(), [&](const auto& seen) { return sameName(seen.first, name); });
+        const auto found = std::find_if(joined.begin(), joined.end(),
+                                        [&](const auto& seen) { return headerNamesEqual(seen.first, name); });
         if (found == joined.end()) {
             joined.emplace_back(name, std::move(text));
         } else {
