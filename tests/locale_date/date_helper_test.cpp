@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "shared/core/utils/app_localizations.h"
 #include "support/log_reader.h"
+#include "support/test_environment.h"
 
 #include <QLocale>
 #include <QTimeZone>
@@ -69,31 +70,6 @@ public:
 
 private:
     QLocale previous;
-};
-
-// Runs a block in another time zone; the process zone is UTC otherwise.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* current = std::getenv("TZ")) {
-            previous = current;
-        }
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ScopedTimeZone() {
-        if (previous) {
-            ::setenv("TZ", previous->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    std::optional<std::string> previous;
 };
 
 // --- Parsing -----------------------------------------------------------------
@@ -327,7 +303,7 @@ TEST(DateHelperRelative, RecoveryKeyExpiresThirtyDaysFromNow) {
 // --- The same in a zone west of UTC with daylight saving ---------------------
 
 TEST(DateHelperInNewYork, UtcDatesStayUtcAndLocalDatesAreLocal) {
-    const ScopedTimeZone newYork("America/New_York");
+    const test::ScopedTimeZone newYork("America/New_York");
     ASSERT_EQ(QDateTime(QDate(2024, 1, 15), QTime(12, 0), Qt::LocalTime).offsetFromUtc(), -5 * 3600)
         << "the time zone did not change";
 

@@ -57,29 +57,6 @@ std::string logContent() {
     return readAll(LogHelper::getLogFilePath());
 }
 
-// Sets TZ for one scope and restores the previous zone afterwards.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* current = std::getenv("TZ")) {
-            previous = current;
-        }
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ScopedTimeZone() {
-        if (previous) {
-            ::setenv("TZ", previous->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> previous;
-};
-
 class RecordingUi : public LogFileUi {
 public:
     void showSuccessMessage(const QString& text, int seconds) override {
@@ -204,7 +181,7 @@ TEST_F(LogHelperTest, DatesAreLocalTimeOfTheCall) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + c.date);
-        const ScopedTimeZone zone(c.zone);
+        const test::ScopedTimeZone zone(c.zone);
         LogHelper::dispose();
         QFile::remove(LogHelper::getLogFilePath());
         clock.setNow(c.when);

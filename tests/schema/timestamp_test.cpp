@@ -1,5 +1,7 @@
 #include "shared/core/models/schema/timestamp.h"
+
 #include "shared/core/models/schema/schema_errors.h"
+#include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -127,20 +129,11 @@ TEST(TimestampTest, JsonFormIsTextOrNull) {
 // Local timestamps keep their wall-clock text whatever zone the process runs in,
 // also on the day a zone skips an hour.
 TEST(TimestampTest, LocalTimestampsIgnoreTheProcessZone) {
-    const char* previous = std::getenv("TZ");
-    const std::string saved = previous != nullptr ? previous : "";
-    ::setenv("TZ", "America/New_York", 1);
-    ::tzset();
+    const test::ScopedTimeZone newYork("America/New_York");
     const std::string text = "2024-03-10T02:30:00.000";
     const Timestamp timestamp = Timestamp::parse(text);
     EXPECT_EQ(timestamp.toIsoString(), text);
     EXPECT_FALSE(timestamp.isUtc());
-    if (previous != nullptr) {
-        ::setenv("TZ", saved.c_str(), 1);
-    } else {
-        ::unsetenv("TZ");
-    }
-    ::tzset();
 }
 
 }  // namespace

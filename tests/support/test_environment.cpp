@@ -62,6 +62,23 @@ void pinProcessEnvironment() {
     QStandardPaths::setTestModeEnabled(true);
 }
 
+ScopedTimeZone::ScopedTimeZone(const char* zone) {
+    if (const char* current = std::getenv("TZ")) {
+        previous = current;
+    }
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone() {
+    if (previous) {
+        ::setenv("TZ", previous->c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
+}
+
 QString currentTestHome() {
     return activeHome;
 }

@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace korvane::test {
 
@@ -23,6 +25,19 @@ private:
 
 // Pins time zone, locale and QStandardPaths test mode for the whole process.
 void pinProcessEnvironment();
+
+// Runs a scope in another time zone (the process runs in UTC otherwise) and
+// restores the previous zone afterwards.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone);
+    ~ScopedTimeZone();
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<std::string> previous;
+};
 
 // The folder of the currently running test's HOME.
 QString currentTestHome();
