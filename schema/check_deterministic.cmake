@@ -1,17 +1,17 @@
-# cmake -DPYTHON=... -DGENERATOR=... -DDATA=... -DWORK=... -P check_deterministic.cmake
+# cmake -DPYTHON=... -DGENERATOR=... -DSCHEMA=... -DWORK=... -P check_deterministic.cmake
 # Runs the generator twice into empty folders and fails unless every file is
 # byte-identical.
 file(REMOVE_RECURSE ${WORK})
 foreach(run first second)
   execute_process(
-    COMMAND ${PYTHON} ${GENERATOR} --data ${DATA} --output ${WORK}/${run}
+    COMMAND ${PYTHON} ${GENERATOR} --schema ${SCHEMA} --output ${WORK}/${run}
     RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "generator failed (${result})")
   endif()
 endforeach()
-file(GLOB outputs RELATIVE ${WORK}/first ${WORK}/first/*)
-file(GLOB second_outputs RELATIVE ${WORK}/second ${WORK}/second/*)
+file(GLOB_RECURSE outputs RELATIVE ${WORK}/first ${WORK}/first/*)
+file(GLOB_RECURSE second_outputs RELATIVE ${WORK}/second ${WORK}/second/*)
 if(NOT outputs STREQUAL second_outputs OR NOT outputs)
   message(FATAL_ERROR "the runs wrote different files: '${outputs}' and '${second_outputs}'")
 endif()

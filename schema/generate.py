@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
-"""Writes the C++ enumeration tables of the entry schema.
+"""Writes the C++ enumeration tables and record classes of the entry schema.
 
-Usage: generate.py --data enumerations.json --output <folder>
+Usage: generate.py --schema <schema folder> --output <folder>
 
-Writes <folder>/schema_enums_fwd.h and <folder>/schema_enums.h. The output
-depends on the data only (no dates, paths or dictionary order), so two runs give
-the same bytes; a file whose content would not change is left untouched so that
-nothing recompiles needlessly.
+Writes <folder>/schema_enums_fwd.h, <folder>/schema_enums.h,
+<folder>/records_fwd.h, <folder>/record_tables.cpp and one header per record
+under <folder>/records/. The output depends on the data only (no dates, paths
+or dictionary order), so two runs give the same bytes; a file whose content
+would not change is left untouched so that nothing recompiles needlessly.
 """
 
 import argparse
 import json
 import sys
 from pathlib import Path
+
+sys.dont_write_bytecode = True  # keep the source folder free of caches
+from generate_records import Generator  # noqa: E402
 
 CPP_KEYWORDS = set(
     """alignas alignof and and_eq asm auto bitand bitor bool break case catch char
@@ -147,14 +151,16 @@ def write_if_changed(path, text):
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--data", required=True, type=Path)
+    parser.add_argument("--schema", required=True, type=Path)
     parser.add_argument("--output", required=True, type=Path)
     args = parser.parse_args(argv[1:])
-    with open(args.data, encoding="utf-8") as f:
+    with open(args.schema / "enumerations.json", encoding="utf-8") as f:
         enums = json.load(f)["enumerations"]
-    args.output.mkdir(parents=True, exist_ok=True)
+    (args.output / "records").mkdir(parents=True, exist_ok=True)
     write_if_changed(args.output / "schema_enums_fwd.h", forward_header(enums))
     write_if_changed(args.output / "schema_enums.h", full_header(enums))
+    for name, text in Generator(args.schema, CPP_KEYWORDS).outputs().items():
+        write_if_changed(args.output / name, text)
     return 0
 
 

@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Checks the committed entry-schema data before anything is generated from it.
 
-Usage: validate.py [enumerations.json]
+Usage: validate.py [schema-folder] [--self-test]
 
-Prints one line per fault and exits with 1 when there is any, so a bad edit of
-the data fails the test run instead of producing tables that read entries
-wrongly.
+Reads enumerations.json, records/*.json and pending_records.json of the folder
+(this script's own folder when none is given). Prints one line per fault and
+exits with 1 when there is any, so a bad edit of the data fails the test run
+instead of producing tables that read entries wrongly. --self-test also breaks
+copies of the loaded data in a few typical ways and fails unless every broken
+copy is refused.
 """
 
+import copy
 import json
 import re
 import sys
@@ -188,7 +192,7 @@ def check_enumeration(c, enum):
     return True
 
 
-def validate(data):
+def validate_enumerations(data):
     c = Checker()
     if not c.check(isinstance(data, dict) and list(data) == ["enumerations"], 'the top level must be {"enumerations": [...]}'):
         return c.faults
@@ -252,21 +256,515 @@ def validate(data):
     return c.faults
 
 
-def main(argv):
-    path = Path(argv[1]) if len(argv) > 1 else Path(__file__).with_name("enumerations.json")
+# ---------------------------------------------------------------------------
+# Records
+
+RECORD_KEYS = ["name", "base", "derivesFrom", "members"]
+# Known member keys in the order a member object writes them.
+MEMBER_KEY_ORDER = ["key", "member", "kind", "type", "searchable", "protects", "resolved", "nameException"]
+REQUIRED_MEMBER_KEYS = ["key", "member", "kind"]
+FLAG_KEYS = ["searchable", "resolved", "nameException"]
+KINDS = [
+    "text",
+    "boolean",
+    "integer",
+    "real",
+    "date-time",
+    "enum",
+    "record",
+    "text-list",
+    "record-list",
+    "enum-list",
+    "untyped",
+    "untyped-list",
+]
+ENUM_KINDS = {"enum", "enum-list"}
+RECORD_KINDS = {"record", "record-list"}
+# The text search builds a text form for these kinds only.
+SEARCHABLE_KINDS = {"text", "integer", "real", "date-time", "text-list", "untyped"}
+# A resolved copy replaces texts, sub-records and lists of records; it carries
+# nothing else.
+RESOLVED_KINDS = {"text", "record", "record-list"}
+BASE_CONNECTION = "BaseConnection"
+UNKNOWN_PROPERTIES = "UnknownProperties"
+SAFE = "Safe"
+
+# Names the C++ record base class uses itself; a member of that name would hide it.
+RESERVED_MEMBER_NAMES = {
+    "toJson",
+    "toJsonText",
+    "fromJson",
+    "fromJsonText",
+    "clone",
+    "schemaInfo",
+    "fieldValue",
+    "setFieldValue",
+    "searchInProperties",
+    "isSet",
+    "clear",
+}
+
+LEADING_CAPITALS = re.compile(r"[A-Z0-9]*")
+
+
+def member_name_for(key):
+    """The naming rule: the leading run of capitals (digits included) is
+    lower-cased, except that its last capital stays when a lower-case letter
+    follows the run, since it begins the next word ("IDrac" gives "iDrac")."""
+    run = LEADING_CAPITALS.match(key).group(0)
+    rest = key[len(run):]
+    if len(run) > 1 and rest[:1].islower():
+        return run[:-1].lower() + run[-1] + rest
+    return run.lower() + rest
+
+
+def first_letter_forms(key):
+    """The two spellings under which a reader looks a key up."""
+    return key[:1].upper() + key[1:], key[:1].lower() + key[1:]
+
+
+def expect(members, first=None, last=None, at=None, tail=None, searchable=0, resolved=0, protects=0):
+    return {
+        "members": members,
+        "first": first,
+        "last": last,
+        "at": at or {},
+        "tail": tail or [],
+        "searchable": searchable,
+        "resolved": resolved,
+        "protects": protects,
+    }
+
+
+# What the data must hold for each record: member count (UnknownProperties of
+# the BaseConnection records included), keys in fixed places, and how many
+# members are searchable, carried by the resolved copy and protected forms.
+# Every record file needs an entry here, so that no record escapes its counts.
+RECORDS = {
+    "Connection": expect(
+        535,
+        first=UNKNOWN_PROPERTIES,
+        last="HasXWindow",
+        at={"TypingDelay": 2, "ConnectionSubType": 115, "ConnectionType": 116, "IsQuickConnect": 214, "IsNew": 215, "Internal": 297, "HasInternal": 416, "HasOfflineEmbeddedDataInfo": 478},
+        searchable=153,
+        resolved=235,
+        protects=1,
+    ),
+    "BaseConnectionInfo": expect(26, first="ConnectionType", last="WebBrowserUrlMain", at={UNKNOWN_PROPERTIES: 23}),
+    "RootConnection": expect(29, tail=["Variables", "IsEmpty", "Migration", "HasMigration"], resolved=18, protects=1),
+    "GroupConnection": expect(19, last="IsEmpty", resolved=10, protects=2),
+    "TemplateConnection": expect(18, resolved=5),
+    "SmartFolderConnection": expect(7, resolved=3),
+    "ShortcutConnection": expect(7, resolved=6, protects=1),
+    "HostConnection": expect(17, resolved=8, protects=1),
+    "HostListConnection": expect(4, resolved=2),
+    "PellixConnection": expect(10, tail=["HasPasswordChanged", "PellixEntryPermissions", "IsEmpty", "PasswordKey", "SensitiveKey", "Version"], resolved=4),
+    # The resolved copy of this record carries no member at all.
+    "CustomerConnection": expect(1),
+    "CustomImageConnection": expect(3, resolved=1),
+    "AutofillConnection": expect(6, resolved=4),
+    "AlternateConnection": expect(22, last="IsEmpty", at={"Username": 20}, resolved=13, protects=1),
+    "InternalConnection": expect(7, tail=["MRUConnections", "IsEmpty", "Override", "ForbiddenPasswordSection", "HasOverride", "HasForbiddenPasswordSection"], resolved=3),
+    "ConnectionOTP": expect(17, last="TimeStep", resolved=11, protects=1),
+    "OTPInfo": expect(10, first="Code", last="TimeStep", resolved=5),
+    "Uri": expect(22, first="AbsolutePath", last="UserInfo", resolved=13),
+    "PasswordListItem": expect(26, first="CustomProperties", last="User", at={UNKNOWN_PROPERTIES: 25}, resolved=17, protects=2),
+    "PasswordListCustomValue": expect(5, first="IsProtected", last="Value", at={UNKNOWN_PROPERTIES: 4}, resolved=3, protects=1),
+    "EquivalentUrlItem": expect(3, first="CompareType", last="Url", resolved=1),
+    "WebCustomAutoFillHtmlItem": expect(10, first="FormID", last="Value", resolved=7, protects=1),
+    "RecoveryCodeItem": expect(5, first="Code", last=UNKNOWN_PROPERTIES, resolved=3, protects=1),
+    "PasskeyOtherUI": expect(2, first="DisplayName", last="IsEmpty", resolved=1),
+    "CredentialModeInfo": expect(16, first="AllowCredentialsToToolsAddOn", last="IsEmpty", resolved=10, protects=1),
+    "SyntaxHighlightingProfile": expect(5, first="Description", last=UNKNOWN_PROPERTIES, resolved=4),
+    "SyntaxHighlightingItem": expect(17, first="BackColorString", last=UNKNOWN_PROPERTIES, resolved=8),
+    # No resolved copy of this record exists.
+    "X509CertificateZARVIX": expect(12, first="ExpiresOn", last="Version"),
+}
+
+# The entry record is declared in groups; inside a group the keys are sorted
+# alphabetically, ignoring case, except for the keys named below: "IsNew" and
+# "IsNewAndNotDuplicate" follow "IsQuickConnect", and four families (with
+# their flags) stand where the declaration puts them, outside the run.
+CONNECTION = "Connection"
+CONNECTION_GROUPS = [
+    ("base member", 1),
+    ("typing delay", 1),
+    ("documentation", 7),
+    ("shared session settings", 33),
+    ("web browser", 3),
+    ("display labels and status flags", 51),
+    ("general members", 193),
+    ("VPN and VNC settings", 7),
+    ("type-family sub-records", 119),
+    ("presence flags", 120),
+]
+CONNECTION_OUT_OF_ORDER = {
+    "IsNew",
+    "IsNewAndNotDuplicate",
+    "Internal",
+    "HasInternal",
+    "KorvaneGateway",
+    "HasKorvaneGateway",
+    "KorvaneGatewayTunnel",
+    "HasKorvaneGatewayTunnel",
+    "Pellix",
+    "HasPellix",
+    "ZarvixPamDashboard",
+    "HasZarvixPamDashboard",
+}
+# The one presence flag without a sub-record of its own.
+CONNECTION_LONE_FLAG = "HasOfflineEmbeddedDataInfo"
+CONNECTION_SEARCHABLE_KINDS = {"text": 134, "integer": 13, "real": 1, "date-time": 2, "text-list": 2, "untyped": 1}
+CONNECTION_RESOLVED_KINDS = {"text": 113, "record": 120, "record-list": 2}
+CONNECTION_SELF_LISTS = ["Children", "TemplateGroup"]
+
+
+def render_record(record):
+    """The committed layout of a record file: one member per line, so that a
+    change to one member reads as a one-line diff."""
+    lines = ["{"]
+    for key in RECORD_KEYS[:-1]:
+        lines.append("  %s: %s," % (json.dumps(key), json.dumps(record[key], ensure_ascii=False)))
+    lines.append('  "members": [')
+    members = ["    " + json.dumps(m, ensure_ascii=False) for m in record["members"]]
+    lines.append(",\n".join(members))
+    lines += ["  ]", "}"]
+    return "\n".join(lines) + "\n"
+
+
+def render_pending(pending):
+    items = ",\n".join("    " + json.dumps(p, ensure_ascii=False) for p in pending["pending"])
+    return '{\n  "pending": [\n' + items + "\n  ]\n}\n"
+
+
+def check_record_member_shape(c, where, member):
+    if not c.check(isinstance(member, dict), where + ": a member must be an object"):
+        return False
+    keys = list(member)
+    unknown = [k for k in keys if k not in MEMBER_KEY_ORDER]
+    if not c.check(not unknown, where + ": unknown member keys " + ", ".join(unknown)):
+        return False
+    missing = [k for k in REQUIRED_MEMBER_KEYS if k not in member]
+    if not c.check(not missing, where + ": missing member keys " + ", ".join(missing)):
+        return False
+    c.check(keys == [k for k in MEMBER_KEY_ORDER if k in member], where + ": member keys must be in the order " + ", ".join(MEMBER_KEY_ORDER))
+    key, name, kind = member["key"], member["member"], member["kind"]
+    if not c.check(isinstance(key, str) and IDENTIFIER.match(key), where + ": bad key %r" % (key,)):
+        return False
+    if not c.check(isinstance(name, str) and IDENTIFIER.match(name), where + ": bad member name %r" % (name,)):
+        return False
+    if not c.check(kind in KINDS, where + ": unknown kind %r" % (kind,)):
+        return False
+    for flag in FLAG_KEYS:
+        if flag in member:
+            c.check(member[flag] is True, where + ": %s is written only as true" % flag)
+    if "type" in member:
+        c.check(isinstance(member["type"], str) and IDENTIFIER.match(member["type"]), where + ": bad type %r" % (member["type"],))
+    if "protects" in member:
+        c.check(isinstance(member["protects"], str) and IDENTIFIER.match(member["protects"]), where + ": bad protects %r" % (member["protects"],))
+    return True
+
+
+def check_record_member(c, record_name, member, enums, known_records):
+    where = "%s.%s" % (record_name, member["key"])
+    key, name, kind = member["key"], member["member"], member["kind"]
+
+    typed = kind in ENUM_KINDS or kind in RECORD_KINDS
+    if typed:
+        if c.check("type" in member, where + ": kind %s needs a type" % kind):
+            type_name = member["type"]
+            if kind in ENUM_KINDS:
+                enum = enums.get(type_name)
+                if c.check(enum is not None, where + ": unknown enumeration %s" % type_name):
+                    c.check(enum["json"] != "none", where + ": enumeration %s never travels in JSON" % type_name)
+            else:
+                c.check(type_name in known_records, where + ": unknown record %s (neither a record file nor pending)" % type_name)
+    else:
+        c.check("type" not in member, where + ": kind %s takes no type" % kind)
+
+    if member.get("nameException"):
+        c.check(name != member_name_for(key), where + ": nameException on a name that follows the rule")
+    else:
+        c.check(name == member_name_for(key), where + ": member name %s, the rule gives %s" % (name, member_name_for(key)))
+    c.check(name not in RESERVED_MEMBER_NAMES, where + ": member name %s is taken by the record base class" % name)
+
+    if member.get("searchable"):
+        c.check(kind in SEARCHABLE_KINDS, where + ": a %s member cannot be searched" % kind)
+    if member.get("resolved"):
+        c.check(kind in RESOLVED_KINDS, where + ": a resolved copy carries no %s member" % kind)
+
+    # A protected form sits under the clear key with "Safe" put in front of it
+    # or after a provider's name; the clear key is the same key without it.
+    if "protects" in member:
+        c.check(kind == "text", where + ": a protected form is text")
+        if c.check(SAFE in key, where + ": protects on a key without %s" % SAFE):
+            c.check(member["protects"] == key.replace(SAFE, "", 1), where + ": protects %s, expected %s" % (member["protects"], key.replace(SAFE, "", 1)))
+    elif kind == "text" and key.startswith(SAFE) and key[len(SAFE):][:1].isupper():
+        c.fault(where + ": a text key beginning with %s must say which member it protects" % SAFE)
+
+
+def check_record(c, record, enums, known_records):
+    name = record.get("name") if isinstance(record, dict) else None
+    if not c.check(isinstance(name, str) and IDENTIFIER.match(name or ""), "bad record name %r" % (name,)):
+        return False
+    if not c.check(list(record) == RECORD_KEYS, name + ": keys must be " + ", ".join(RECORD_KEYS)):
+        return False
+    base = record["base"]
+    c.check(base in (BASE_CONNECTION, None), name + ": base must be %s or null" % BASE_CONNECTION)
+    members = record["members"]
+    if not c.check(isinstance(members, list) and members, name + ": members must be a non-empty array"):
+        return False
+    if not all([check_record_member_shape(c, "%s[%d]" % (name, i), m) for i, m in enumerate(members)]):
+        return False
+    for m in members:
+        check_record_member(c, name, m, enums, known_records)
+
+    keys = [m["key"] for m in members]
+    names = [m["member"] for m in members]
+    for duplicate in sorted({n for n in names if names.count(n) > 1}):
+        c.fault("%s: member name %s occurs more than once" % (name, duplicate))
+    # The reader looks a key up with its first letter upper-cased, then
+    # lower-cased; two keys that meet in either spelling read the same value.
+    clashes = {}
+    for form in (0, 1):
+        spelt = [first_letter_forms(k)[form] for k in keys]
+        for duplicate in sorted({s for s in spelt if spelt.count(s) > 1}):
+            clashing = tuple(k for k, s in zip(keys, spelt) if s == duplicate)
+            clashes.setdefault(clashing, duplicate)
+    for clashing, spelling in clashes.items():
+        c.fault("%s: keys %s collide as %s" % (name, ", ".join(clashing), spelling))
+    cpp_names = [n + "_" if n in CPP_KEYWORDS else n for n in names]
+    c.check(len(set(cpp_names)) == len(set(names)), name + ": member names collide once keywords are renamed")
+
+    by_key = {m["key"]: m for m in members}
+    unknown = [m for m in members if m["key"] == UNKNOWN_PROPERTIES]
+    for m in unknown:
+        c.check(m["kind"] == "untyped-list", name + ": UnknownProperties must be an untyped-list")
+    if base == BASE_CONNECTION:
+        c.check(keys[0] == UNKNOWN_PROPERTIES, name + ": a %s record has UnknownProperties first" % BASE_CONNECTION)
+    for m in members:
+        partner = by_key.get(m.get("protects"))
+        if partner is not None:
+            c.check(partner["kind"] == "text", "%s.%s: the clear member %s must be text" % (name, m["key"], partner["key"]))
+
+    derives = record["derivesFrom"]
+    if derives is not None:
+        parent = known_records.get(derives)
+        if c.check(isinstance(parent, dict), name + ": derivesFrom names no record file: %r" % (derives,)):
+            c.check(derives != name, name + ": a record cannot derive from itself")
+            c.check(base == BASE_CONNECTION and parent["base"] == BASE_CONNECTION, name + ": only %s records derive from one another" % BASE_CONNECTION)
+    return True
+
+
+def check_expectations(c, record, expected):
+    name = record["name"]
+    members = record["members"]
+    keys = [m["key"] for m in members]
+    c.check(len(members) == expected["members"], "%s: %d members, expected %d" % (name, len(members), expected["members"]))
+    if expected["first"] is not None:
+        c.check(keys[0] == expected["first"], "%s: first key %s, expected %s" % (name, keys[0], expected["first"]))
+    if expected["last"] is not None:
+        c.check(keys[-1] == expected["last"], "%s: last key %s, expected %s" % (name, keys[-1], expected["last"]))
+    for key, position in expected["at"].items():
+        found = keys.index(key) + 1 if key in keys else None
+        c.check(found == position, "%s: %s at position %s, expected %d" % (name, key, found, position))
+    tail = expected["tail"]
+    if tail:
+        c.check(keys[-len(tail):] == tail, "%s: last keys %s, expected %s" % (name, ", ".join(keys[-len(tail):]), ", ".join(tail)))
+    for flag in ("searchable", "resolved", "protects"):
+        count = sum(1 for m in members if m.get(flag))
+        c.check(count == expected[flag], "%s: %d members with %s, expected %d" % (name, count, flag, expected[flag]))
+
+
+def check_connection(c, record):
+    members = record["members"]
+    keys = [m["key"] for m in members]
+    if not c.check(len(members) == sum(size for _, size in CONNECTION_GROUPS), "Connection: member groups do not cover the record"):
+        return
+    start = 0
+    groups = {}
+    for group, size in CONNECTION_GROUPS:
+        in_group = keys[start:start + size]
+        groups[group] = members[start:start + size]
+        ordered = [k for k in in_group if k not in CONNECTION_OUT_OF_ORDER]
+        c.check(ordered == sorted(ordered, key=str.lower), "Connection: the %s (positions %d to %d) are not in alphabetical order" % (group, start + 1, start + size))
+        start += size
+
+    families = groups["type-family sub-records"]
+    flags = groups["presence flags"]
+    c.check(all(m["kind"] == "record" for m in families), "Connection: every type-family member is a sub-record")
+    c.check(all(m["kind"] == "boolean" for m in flags), "Connection: every presence flag is a boolean")
+    expected_flags = ["Has" + m["key"] for m in families]
+    flag_keys = [m["key"] for m in flags if m["key"] != CONNECTION_LONE_FLAG]
+    c.check(flag_keys == expected_flags, "Connection: the presence flags must follow the sub-records one for one, in the same order")
+
+    by_key = {m["key"]: m for m in members}
+    for key in CONNECTION_SELF_LISTS:
+        m = by_key.get(key)
+        c.check(m is not None and m["kind"] == "record-list" and m.get("type") == CONNECTION, "Connection: %s must be a record-list of Connection" % key)
+
+    for flag, kinds in (("searchable", CONNECTION_SEARCHABLE_KINDS), ("resolved", CONNECTION_RESOLVED_KINDS)):
+        found = {}
+        for m in members:
+            if m.get(flag):
+                found[m["kind"]] = found.get(m["kind"], 0) + 1
+        c.check(found == kinds, "Connection: %s members by kind %s, expected %s" % (flag, sorted(found.items()), sorted(kinds.items())))
+    unsearched = [m["key"] for m in members if m["kind"] == "text" and not m.get("searchable")]
+    c.check(not unsearched, "Connection: text members left out of the search: " + ", ".join(unsearched))
+
+
+def validate_records(enum_data, records, pending):
+    """records: name -> record object; pending: the pending_records object."""
+    c = Checker()
+    enums = {e["name"]: e for e in enum_data["enumerations"]}
+
+    if not c.check(isinstance(pending, dict) and list(pending) == ["pending"] and isinstance(pending["pending"], list), 'pending_records.json must be {"pending": [...]}'):
+        return c.faults
+    pending_names = pending["pending"]
+    if not c.check(all(isinstance(p, str) and IDENTIFIER.match(p) for p in pending_names), "pending names must be identifiers"):
+        return c.faults
+    c.check(pending_names == sorted(set(pending_names)), "pending names must be sorted and unique")
+    for p in pending_names:
+        c.check(p not in records, "pending record %s has a record file" % p)
+        c.check(p not in enums, "pending record %s is the name of an enumeration" % p)
+
+    known_records = dict(records)
+    for p in pending_names:
+        known_records.setdefault(p, None)
+    well_formed = [r for r in records.values() if check_record(c, r, enums, known_records)]
+    if len(well_formed) != len(records):
+        return c.faults
+    for name in records:
+        c.check(name not in enums, "record %s has the name of an enumeration" % name)
+
+    referenced = {m["type"] for r in records.values() for m in r["members"] if m["kind"] in RECORD_KINDS}
+    for p in pending_names:
+        c.check(p in referenced, "pending record %s is named by no member" % p)
+
+    for name, record in records.items():
+        expected = RECORDS.get(name)
+        if c.check(expected is not None, "%s: no expected counts for this record in validate.py" % name):
+            check_expectations(c, record, expected)
+    for name in RECORDS:
+        c.check(name in records, "missing record file %s.json" % name)
+    if CONNECTION in records:
+        check_connection(c, records[CONNECTION])
+    return c.faults
+
+
+# ---------------------------------------------------------------------------
+# Loading and the command line
+
+
+class LoadError(Exception):
+    pass
+
+
+def load_json(path):
     try:
-        with open(path, encoding="utf-8") as f:
-            data = json.load(f, object_pairs_hook=no_duplicate_keys)
+        text = path.read_text(encoding="utf-8")
+        return text, json.loads(text, object_pairs_hook=no_duplicate_keys)
     except (OSError, ValueError) as error:
-        print("%s: %s" % (path, error), file=sys.stderr)
+        raise LoadError("%s: %s" % (path, error))
+
+
+def load_schema(folder):
+    """Returns (enumerations, records, pending, layout faults)."""
+    _, enum_data = load_json(folder / "enumerations.json")
+    layout = []
+    records = {}
+    record_folder = folder / "records"
+    for path in sorted(record_folder.glob("*.json")):
+        text, record = load_json(path)
+        name = record.get("name") if isinstance(record, dict) else None
+        if name != path.stem:
+            layout.append("%s: the record's name must be the file's name, %s" % (path, path.stem))
+        if isinstance(record, dict) and list(record) == RECORD_KEYS and isinstance(record["members"], list) and text != render_record(record):
+            layout.append("%s: not in the committed layout (2-space indent, one member per line, trailing newline)" % path)
+        records[path.stem] = record
+    text, pending = load_json(folder / "pending_records.json")
+    if isinstance(pending, dict) and list(pending) == ["pending"] and isinstance(pending["pending"], list) and text != render_pending(pending):
+        layout.append("%s: not in the committed layout (one name per line)" % (folder / "pending_records.json"))
+    return enum_data, records, pending, layout
+
+
+def validate_schema(enum_data, records, pending):
+    faults = validate_enumerations(enum_data)
+    if faults:
+        return faults
+    return validate_records(enum_data, records, pending)
+
+
+def self_test(enum_data, records, pending):
+    """Breaks copies of the data and expects each to be refused for the
+    right reason. Returns the failures of the self-test itself."""
+
+    def connection_member(records, key):
+        return next(m for m in records[CONNECTION]["members"] if m["key"] == key)
+
+    def drop_member(records, pending):
+        records[CONNECTION]["members"].pop(3)
+
+    def colliding_key(records, pending):
+        records["HostConnection"]["members"].append({"key": "iP", "member": "iP", "kind": "text"})
+
+    def unknown_type(records, pending):
+        connection_member(records, "HostOTP")["type"] = "NoSuchRecord"
+
+    def bad_name(records, pending):
+        connection_member(records, "IPAddressLabel")["member"] = "iPAddressLabel"
+
+    def stray_pending(records, pending):
+        pending["pending"].append("ZzzNeverNamed")
+
+    cases = [
+        (drop_member, "members, expected 535"),
+        (colliding_key, "collide as IP"),
+        (unknown_type, "unknown record NoSuchRecord"),
+        (bad_name, "the rule gives ipAddressLabel"),
+        (stray_pending, "ZzzNeverNamed is named by no member"),
+    ]
+    failures = []
+    for mutate, expected in cases:
+        broken_records = copy.deepcopy(records)
+        broken_pending = copy.deepcopy(pending)
+        mutate(broken_records, broken_pending)
+        faults = validate_schema(enum_data, broken_records, broken_pending)
+        if not any(expected in f for f in faults):
+            failures.append("self-test %s: expected a fault containing %r, got %s" % (mutate.__name__, expected, faults or "none"))
+    return failures
+
+
+def main(argv):
+    args = [a for a in argv[1:] if a != "--self-test"]
+    run_self_test = "--self-test" in argv[1:]
+    folder = Path(args[0]) if args else Path(__file__).resolve().parent
+    try:
+        enum_data, records, pending, faults = load_schema(folder)
+    except LoadError as error:
+        print(error, file=sys.stderr)
         return 1
-    faults = validate(data)
+    faults = faults + [str(folder) + ": " + f for f in validate_schema(enum_data, records, pending)]
+    if run_self_test and not faults:
+        faults += self_test(enum_data, records, pending)
     for fault in faults:
-        print("%s: %s" % (path, fault), file=sys.stderr)
+        print(fault, file=sys.stderr)
     if faults:
         return 1
-    enums = data["enumerations"]
-    print("%s: %d enumerations (%d of the entry schema), %d members: valid" % (path, len(enums), sum(e["entrySchema"] for e in enums), sum(len(e["members"]) for e in enums)))
+    enums = enum_data["enumerations"]
+    print(
+        "%s: %d enumerations (%d of the entry schema, %d members), %d records (%d members), %d pending records: valid%s"
+        % (
+            folder,
+            len(enums),
+            sum(e["entrySchema"] for e in enums),
+            sum(len(e["members"]) for e in enums),
+            len(records),
+            sum(len(r["members"]) for r in records.values()),
+            len(pending["pending"]),
+            ", self-test passed" if run_self_test else "",
+        )
+    )
     return 0
 
 

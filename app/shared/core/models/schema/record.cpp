@@ -1,0 +1,192 @@
+#include "shared/core/models/schema/record.h"
+
+#include "shared/core/models/schema/record_writer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace korvane::schema {
+
+JsonBox::JsonBox() : value(std::make_unique<OrderedJson>()) {}
+JsonBox::JsonBox(OrderedJson json) : value(std::make_unique<OrderedJson>(std::move(json))) {}
+JsonBox::JsonBox(const JsonBox& other) : value(std::make_unique<OrderedJson>(*other.value)) {}
+JsonBox::JsonBox(JsonBox&& other) noexcept = default;
+JsonBox& JsonBox::operator=(const JsonBox& other) {
+    if (this != &other) {
+        value = std::make_unique<OrderedJson>(*other.value);
+    }
+    return *this;
+}
+JsonBox& JsonBox::operator=(JsonBox&& other) noexcept = default;
+JsonBox::~JsonBox() = default;
+
+RecordPtr::RecordPtr(std::unique_ptr<Record> owned) : record(std::move(owned)) {}
+RecordPtr::RecordPtr(const RecordPtr& other) : record(other.record ? other.record->clone() : nullptr) {}
+RecordPtr::RecordPtr(RecordPtr&& other) noexcept = default;
+RecordPtr& RecordPtr::operator=(const RecordPtr& other) {
+    if (this != &other) {
+        record = other.record ? other.record->clone() : nullptr;
+    }
+    return *this;
+}
+RecordPtr& RecordPtr::operator=(RecordPtr&& other) noexcept = default;
+RecordPtr::~RecordPtr() = default;
+
+Record::~Record() = default;
+
+namespace {
+
+auto findSlot(const std::vector<Slot>& slots, std::size_t index) {
+    return std::lower_bound(slots.begin(), slots.end(), index,
+                            [](const Slot& slot, std::size_t i) { return slot.index < i; });
+}
+
+}  // namespace
+
+const SlotValue* Record::slotAt(std::size_t index) const {
+    const auto it = findSlot(slots, index);
+    return it != slots.end() && it->index == index ? &it->value : nullptr;
+}
+
+SlotValue* Record::slotAt(std::size_t index) {
+    const auto it = findSlot(slots, index);
+    return it != slots.end() && it->index == index ? &slots[static_cast<std::size_t>(it - slots.begin())].value
+                                                   : nullptr;
+}
+
+void Record::setSlot(std::size_t index, SlotValue value) {
+    const auto it = findSlot(slots, index);
+    if (it != slots.end() && it->index == index) {
+        slots[static_cast<std::size_t>(it - slots.begin())].value = std::move(value);
+    } else {
+        slots.insert(it, Slot{static_cast<std::uint16_t>(index), std::move(value)});
+    }
+}
+
+void Record::clearSlot(std::size_t index) {
+    const auto it = findSlot(slots, index);
+    if (it != slots.end() && it->index == index) {
+        slots.erase(it);
+    }
+}
+
+Record* Record::recordAt(std::size_t index) const {
+    const SlotValue* slot = slotAt(index);
+    const RecordPtr* record = slot ? std::get_if<RecordPtr>(slot) : nullptr;
+    return record ? record->get() : nullptr;
+}
+
+const OrderedJson* Record::jsonAt(std::size_t index) const {
+    const SlotValue* slot = slotAt(index);
+    const JsonBox* box = slot ? std::get_if<JsonBox>(slot) : nullptr;
+    return box ? &box->get() : nullptr;
+}
+
+OrderedJson* Record::jsonAt(std::size_t index) {
+    SlotValue* slot = slotAt(index);
+    JsonBox* box = slot ? std::get_if<JsonBox>(slot) : nullptr;
+    return box ? &box->get() : nullptr;
+}
+
+void Record::setRecord(std::size_t index, std::unique_ptr<Record> value) {
+    if (value) {
+        setSlot(index, RecordPtr(std::move(value)));
+    } else {
+        clearSlot(index);
+    }
+}
+
+void Record::setJson(std::size_t index, const OrderedJson& value) {
+    if (value.is_null()) {
+        clearSlot(index);
+    } else {
+        setSlot(index, JsonBox(value));
+    }
+}
+
+std::string Record::toJsonText() const {
+    std::string out;
+    out.reserve(256 + 24 * schemaInfo().memberCount);
+    writeRecordText(out, *this);
+    return out;
+}
+
+OrderedJson Record::toJson() const {
+    return OrderedJson::parse(toJsonText());
+}
+
+const MemberInfo* Record::findMember(std::string_view memberName) const {
+    const RecordInfo& info = schemaInfo();
+    for (std::size_t i = 0; i < info.memberCount; ++i) {
+        if (info.members[i].name == memberName) {
+            return &info.members[i];
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+const MemberInfo& requireMember(const Record& record, std::string_view memberName) {
+    const MemberInfo* member = record.findMember(memberName);
+    if (!member) {
+        throw std::out_of_range(std::string(record.schemaInfo().name) + " has no member " + std::string(memberName));
+    }
+    return *member;
+}
+
+}  // namespace
+
+OrderedJson Record::fieldValue(std::string_view memberName) const {
+    const MemberInfo& member = requireMember(*this, memberName);
+    const SlotValue* value = slotAt(static_cast<std::size_t>(&member - schemaInfo().members));
+    if (!value) {
+        return nullptr;
+    }
+    std::string text;
+    writeMemberValue(text, member, *value);
+    return OrderedJson::parse(text);
+}
+
+void Record::setFieldValue(std::string_view memberName, const OrderedJson& value) {
+    const MemberInfo& member = requireMember(*this, memberName);
+    const auto index = static_cast<std::size_t>(&member - schemaInfo().members);
+    // Read a one-member object with the record's own reader, so that a value
+    // set by name passes exactly the checks of a value read from JSON.
+    std::unique_ptr<Record> scratch = schemaInfo().make();
+    OrderedJson object = OrderedJson::object();
+    object[std::string(member.key)] = value;
+    readRecordJson(*scratch, object);
+    SlotValue* read = scratch->slotAt(index);
+    if (read) {
+        setSlot(index, std::move(*read));
+    } else {
+        clearSlot(index);
+    }
+}
+
+const OrderedJson* Record::readValue(const OrderedJson& object, std::string_view key) {
+    if (!object.is_object() || key.empty()) {
+        return nullptr;
+    }
+    std::string name(key);
+    const auto lookUp = [&object](const std::string& form) -> const OrderedJson* {
+        const auto it = object.find(form);
+        return it != object.end() && !it->is_null() ? &*it : nullptr;
+    };
+    name[0] = static_cast<char>(name[0] >= 'a' && name[0] <= 'z' ? name[0] - 'a' + 'A' : name[0]);
+    if (const OrderedJson* upper = lookUp(name)) {
+        return upper;
+    }
+    name[0] = static_cast<char>(name[0] >= 'A' && name[0] <= 'Z' ? name[0] - 'A' + 'a' : name[0]);
+    return lookUp(name);
+}
+
+bool Record::isSet(std::string_view memberName) const {
+    const MemberInfo& member = requireMember(*this, memberName);
+    return slotAt(static_cast<std::size_t>(&member - schemaInfo().members)) != nullptr;
+}
+
+}  // namespace korvane::schema

@@ -1,0 +1,705 @@
+// Reading records: a SAX handler that streams JSON events straight into the
+// members of the records being read. No JSON tree is built except for the
+// values that are kept as decoded (untyped members and records not modelled
+// yet).
+//
+// The lookup rule (a key with its first letter upper-cased wins unless its
+// value is null; then the lower-cased form counts) is kept exactly while the
+// keys arrive in document order: values under the upper-cased form go into the
+// record's slots, values under the lower-cased form wait in a side list and
+// fill only the members still unset when the object ends. The side list is
+// empty for JSON written by the schema's own writer.
+//
+// A value of the wrong kind fails the read as soon as it is seen, also under a
+// lower-cased key that a later upper-cased one would have overridden: a
+// document carrying both forms of a key with a broken one is refused rather
+// than half-trusted.
+
+#include "shared/core/models/schema/enum_runtime.h"
+#include "shared/core/models/schema/record.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+
+namespace korvane::schema {
+
+namespace {
+
+enum class FrameType : std::uint8_t { Record, TextList, RecordList, EnumList, Capture, Skip };
+
+std::string_view kindName(MemberKind kind) {
+    switch (kind) {
+        case MemberKind::Text:
+            return "a JSON string";
+        case MemberKind::Boolean:
+            return "a JSON boolean";
+        case MemberKind::Integer:
+        case MemberKind::Real:
+            return "a JSON number";
+        case MemberKind::DateTime:
+            return "an ISO-8601 date-time string";
+        case MemberKind::Enum:
+            return "an enumeration code";
+        case MemberKind::Record:
+        case MemberKind::RawRecord:
+            return "a JSON object";
+        case MemberKind::TextList:
+        case MemberKind::RecordList:
+        case MemberKind::RawRecordList:
+        case MemberKind::EnumList:
+        case MemberKind::UntypedList:
+            return "a JSON array";
+        case MemberKind::Untyped:
+            return "any JSON value";
+    }
+    return "a JSON value";
+}
+
+// Names only the record and the key: the value itself may be a secret.
+[[noreturn]] void throwWrongKind(const RecordInfo& record, const MemberInfo& member) {
+    throw SchemaTypeError(std::string(record.name) + "." + std::string(member.key) + " must be null or " +
+                          std::string(kindName(member.kind)));
+}
+
+[[noreturn]] void throwWrongElement(const MemberInfo& member, std::string_view expected) {
+    throw SchemaTypeError("Every element of " + std::string(member.key) + " must be " + std::string(expected));
+}
+
+// A captured JSON value (untyped members, records not modelled yet), built
+// from the events under it.
+struct Capture {
+    OrderedJson root;
+    std::vector<OrderedJson*> open;  // the containers from the root down to the current one
+    std::string key;                 // the key of the next value in the current object
+
+    // Adds a value to the current container and answers where it went.
+    OrderedJson* add(OrderedJson value) {
+        if (open.empty()) {
+            root = std::move(value);
+            return &root;
+        }
+        OrderedJson& container = *open.back();
+        if (container.is_array()) {
+            container.push_back(std::move(value));
+            return &container.back();
+        }
+        OrderedJson& slot = container[key];
+        slot = std::move(value);
+        return &slot;
+    }
+};
+
+struct Frame {
+    explicit Frame(FrameType frameType) : type(frameType) {}
+
+    FrameType type;
+    // Record frames
+    Record* record = nullptr;
+    RecordPtr owned;  // the record being read, until it is handed to its parent
+    const RecordInfo* info = nullptr;
+    const MemberInfo* pending = nullptr;  // the member whose value comes next; null skips the value
+    bool pendingLower = false;
+    std::vector<Slot> lowerSlots;  // values found under lower-cased keys
+    // List frames: the member that receives the list
+    const MemberInfo* listMember = nullptr;
+    TextList textList;
+    RecordList recordList;
+    EnumCodeList enumList;
+    // Capture frames
+    std::unique_ptr<Capture> capture;
+    // Skip frames: open containers below the skipped value
+    std::size_t skipDepth = 0;
+};
+
+}  // namespace
+
+class RecordReader {
+public:
+    explicit RecordReader(Record& root) : target(root) { frames.reserve(16); }
+
+    // SAX interface of nlohmann::json.
+    bool null() {
+        onNull();
+        return true;
+    }
+    bool boolean(bool value) {
+        onScalar(OrderedJson(value));
+        return true;
+    }
+    bool number_integer(std::int64_t value) {
+        onScalar(OrderedJson(value));
+        return true;
+    }
+    bool number_unsigned(std::uint64_t value) {
+        onScalar(OrderedJson(value));
+        return true;
+    }
+    bool number_float(double value, const std::string& /*text*/) {
+        onScalar(OrderedJson(value));
+        return true;
+    }
+    bool string(std::string& value) {
+        onString(value);
+        return true;
+    }
+    bool binary(std::vector<std::uint8_t>& /*value*/) {
+        throw SchemaTypeError("Binary values have no place in entry JSON");
+    }
+    bool start_object(std::size_t /*elements*/) {
+        enter();
+        onStartObject();
+        return true;
+    }
+    bool key(std::string& name) {
+        onKey(name);
+        return true;
+    }
+    bool end_object() {
+        --depth;
+        onEndContainer();
+        return true;
+    }
+    bool start_array(std::size_t /*elements*/) {
+        enter();
+        onStartArray();
+        return true;
+    }
+    bool end_array() {
+        --depth;
+        onEndContainer();
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string& /*lastToken*/, const nlohmann::detail::exception& /*e*/) {
+        // The token near the error is left out of the message: it may be a secret.
+        throw SchemaFormatError("Malformed JSON text at byte " + std::to_string(position));
+    }
+
+    bool finished() const { return done; }
+
+private:
+    void enter() {
+        if (++depth > maxNestingDepth) {
+            throw SchemaFormatError("JSON nested deeper than " + std::to_string(maxNestingDepth) + " levels");
+        }
+    }
+
+    // --- values arriving for the member of a record frame -----------------
+
+    void onNull() {
+        if (frames.empty()) {
+            throwRootNotObject();
+        }
+        Frame& top = frames.back();
+        switch (top.type) {
+            case FrameType::Record:
+                if (top.pending) {
+                    storeNull(top);
+                }
+                return;
+            case FrameType::TextList:
+                top.textList.emplace_back();
+                return;
+            case FrameType::RecordList:
+                top.recordList.emplace_back();
+                return;
+            case FrameType::EnumList:
+                // Throws "A value must be provided. Supported values: ...".
+                detail::readRequiredValue(*top.listMember->enumTable, nlohmann::json(nullptr));
+                return;
+            case FrameType::Capture:
+                captureScalar(top, OrderedJson(nullptr));
+                return;
+            case FrameType::Skip:
+                return;
+        }
+    }
+
+    void onString(std::string& value) {
+        if (frames.empty()) {
+            throwRootNotObject();
+        }
+        Frame& top = frames.back();
+        switch (top.type) {
+            case FrameType::Record: {
+                const MemberInfo* member = top.pending;
+                if (!member) {
+                    return;
+                }
+                switch (member->kind) {
+                    case MemberKind::Text:
+                        store(top, std::move(value));
+                        return;
+                    case MemberKind::DateTime:
+                        store(top, Timestamp::parse(value));
+                        return;
+                    case MemberKind::Enum:
+                        store(top, EnumCode{readEnumValue(*member, nlohmann::json(value))});
+                        return;
+                    case MemberKind::Untyped:
+                        store(top, JsonBox(OrderedJson(std::move(value))));
+                        return;
+                    default:
+                        throwWrongKind(*top.info, *member);
+                }
+            }
+            case FrameType::TextList:
+                top.textList.emplace_back(std::move(value));
+                return;
+            case FrameType::RecordList:
+                throwWrongElement(*top.listMember, "null or a JSON object");
+            case FrameType::EnumList:
+                top.enumList.push_back(readEnumValue(*top.listMember, nlohmann::json(value)));
+                return;
+            case FrameType::Capture:
+                captureScalar(top, OrderedJson(std::move(value)));
+                return;
+            case FrameType::Skip:
+                return;
+        }
+    }
+
+    // Booleans and numbers.
+    void onScalar(OrderedJson value) {
+        if (frames.empty()) {
+            throwRootNotObject();
+        }
+        Frame& top = frames.back();
+        switch (top.type) {
+            case FrameType::Record: {
+                const MemberInfo* member = top.pending;
+                if (!member) {
+                    return;
+                }
+                switch (member->kind) {
+                    case MemberKind::Boolean:
+                        if (!value.is_boolean()) {
+                            throwWrongKind(*top.info, *member);
+                        }
+                        store(top, value.get<bool>());
+                        return;
+                    case MemberKind::Integer:
+                        store(top, toInteger(*top.info, *member, value));
+                        return;
+                    case MemberKind::Real:
+                        if (!value.is_number()) {
+                            throwWrongKind(*top.info, *member);
+                        }
+                        store(top, value.get<double>());
+                        return;
+                    case MemberKind::Enum:
+                        store(top, EnumCode{readEnumValue(*member, toPlainJson(value))});
+                        return;
+                    case MemberKind::Untyped:
+                        store(top, JsonBox(std::move(value)));
+                        return;
+                    default:
+                        throwWrongKind(*top.info, *member);
+                }
+            }
+            case FrameType::TextList:
+                throwWrongElement(*top.listMember, "null or a JSON string");
+            case FrameType::RecordList:
+                throwWrongElement(*top.listMember, "null or a JSON object");
+            case FrameType::EnumList:
+                top.enumList.push_back(readEnumValue(*top.listMember, toPlainJson(value)));
+                return;
+            case FrameType::Capture:
+                captureScalar(top, std::move(value));
+                return;
+            case FrameType::Skip:
+                return;
+        }
+    }
+
+    void onStartObject() {
+        if (frames.empty()) {
+            if (done) {
+                throwRootNotObject();
+            }
+            Frame root(FrameType::Record);
+            root.record = &target;
+            root.info = &target.schemaInfo();
+            frames.push_back(std::move(root));
+            return;
+        }
+        Frame& top = frames.back();
+        switch (top.type) {
+            case FrameType::Record: {
+                const MemberInfo* member = top.pending;
+                if (!member) {
+                    pushSkip();
+                    return;
+                }
+                switch (member->kind) {
+                    case MemberKind::Record:
+                        pushRecord(*member->record);
+                        return;
+                    case MemberKind::RawRecord:
+                    case MemberKind::Untyped:
+                        pushCapture(OrderedJson::object());
+                        return;
+                    default:
+                        throwWrongKind(*top.info, *member);
+                }
+            }
+            case FrameType::RecordList:
+                pushRecord(*top.listMember->record);
+                return;
+            case FrameType::TextList:
+                throwWrongElement(*top.listMember, "null or a JSON string");
+            case FrameType::EnumList:
+                throw SchemaTypeError("Every element of " + std::string(top.listMember->key) +
+                                      " must be an enumeration code");
+            case FrameType::Capture:
+                top.capture->open.push_back(top.capture->add(OrderedJson::object()));
+                return;
+            case FrameType::Skip:
+                ++top.skipDepth;
+                return;
+        }
+    }
+
+    void onStartArray() {
+        if (frames.empty()) {
+            throwRootNotObject();
+        }
+        Frame& top = frames.back();
+        switch (top.type) {
+            case FrameType::Record: {
+                const MemberInfo* member = top.pending;
+                if (!member) {
+                    pushSkip();
+                    return;
+                }
+                switch (member->kind) {
+                    case MemberKind::TextList:
+                        pushList(FrameType::TextList, *member);
+                        return;
+                    case MemberKind::RecordList:
+                        pushList(FrameType::RecordList, *member);
+                        return;
+                    case MemberKind::EnumList:
+                        pushList(FrameType::EnumList, *member);
+                        return;
+                    case MemberKind::RawRecordList:
+                    case MemberKind::UntypedList:
+                    case MemberKind::Untyped:
+                        pushCapture(OrderedJson::array());
+                        return;
+                    default:
+                        throwWrongKind(*top.info, *member);
+                }
+            }
+            case FrameType::TextList:
+                throwWrongElement(*top.listMember, "null or a JSON string");
+            case FrameType::RecordList:
+                throwWrongElement(*top.listMember, "null or a JSON object");
+            case FrameType::EnumList:
+                throw SchemaTypeError("Every element of " + std::string(top.listMember->key) +
+                                      " must be an enumeration code");
+            case FrameType::Capture:
+                top.capture->open.push_back(top.capture->add(OrderedJson::array()));
+                return;
+            case FrameType::Skip:
+                ++top.skipDepth;
+                return;
+        }
+    }
+
+    void onKey(std::string& name) {
+        Frame& top = frames.back();
+        switch (top.type) {
+            case FrameType::Record:
+                top.pending = findKey(*top.info, name, top.pendingLower);
+                return;
+            case FrameType::Capture:
+                top.capture->key = std::move(name);
+                return;
+            default:
+                return;
+        }
+    }
+
+    void onEndContainer() {
+        Frame& top = frames.back();
+        switch (top.type) {
+            case FrameType::Record:
+                finishRecord();
+                return;
+            case FrameType::TextList:
+                finishList(SlotValue(std::move(top.textList)));
+                return;
+            case FrameType::RecordList:
+                finishList(SlotValue(std::move(top.recordList)));
+                return;
+            case FrameType::EnumList:
+                finishList(SlotValue(std::move(top.enumList)));
+                return;
+            case FrameType::Capture:
+                top.capture->open.pop_back();
+                if (top.capture->open.empty()) {
+                    finishCapture();
+                }
+                return;
+            case FrameType::Skip:
+                if (top.skipDepth-- == 0) {
+                    frames.pop_back();
+                }
+                return;
+        }
+    }
+
+    // --- frames -------------------------------------------------------------
+
+    void pushRecord(const RecordInfo& info) {
+        Frame frame(FrameType::Record);
+        frame.owned = RecordPtr(info.make());
+        frame.record = frame.owned.get();
+        frame.info = &info;
+        frames.push_back(std::move(frame));
+    }
+
+    void pushList(FrameType type, const MemberInfo& member) {
+        Frame frame(type);
+        frame.listMember = &member;
+        frames.push_back(std::move(frame));
+    }
+
+    void pushCapture(OrderedJson container) {
+        Frame frame(FrameType::Capture);
+        frame.capture = std::make_unique<Capture>();
+        frame.capture->root = std::move(container);
+        frame.capture->open.push_back(&frame.capture->root);
+        frames.push_back(std::move(frame));
+    }
+
+    void pushSkip() { frames.emplace_back(FrameType::Skip); }
+
+    void captureScalar(Frame& top, OrderedJson value) { top.capture->add(std::move(value)); }
+
+    void finishRecord() {
+        Frame& top = frames.back();
+        for (Slot& slot : top.lowerSlots) {
+            insertIfUnset(*top.record, std::move(slot));
+        }
+        if (frames.size() == 1) {
+            frames.pop_back();
+            done = true;
+            return;
+        }
+        RecordPtr record = std::move(top.owned);
+        frames.pop_back();
+        Frame& parent = frames.back();
+        if (parent.type == FrameType::RecordList) {
+            parent.recordList.push_back(std::move(record));
+        } else {
+            store(parent, std::move(record));
+        }
+    }
+
+    void finishList(SlotValue list) {
+        frames.pop_back();
+        store(frames.back(), std::move(list));
+    }
+
+    void finishCapture() {
+        OrderedJson value = std::move(frames.back().capture->root);
+        frames.pop_back();
+        Frame& parent = frames.back();
+        const MemberInfo& member = *parent.pending;
+        if (member.kind == MemberKind::RawRecordList) {
+            for (const OrderedJson& element : value) {
+                if (!element.is_null() && !element.is_object()) {
+                    throwWrongElement(member, "null or a JSON object");
+                }
+            }
+        }
+        store(parent, JsonBox(std::move(value)));
+    }
+
+    // --- storing into a record frame -----------------------------------------
+
+    void store(Frame& frame, SlotValue value) {
+        const auto index = static_cast<std::uint16_t>(frame.pending - frame.info->members);
+        if (frame.pendingLower) {
+            auto it = std::find_if(frame.lowerSlots.begin(), frame.lowerSlots.end(),
+                                   [index](const Slot& slot) { return slot.index == index; });
+            if (it != frame.lowerSlots.end()) {
+                it->value = std::move(value);
+            } else {
+                frame.lowerSlots.push_back(Slot{index, std::move(value)});
+            }
+            return;
+        }
+        std::vector<Slot>& slots = frame.record->slots;
+        if (slots.empty() || slots.back().index < index) {
+            slots.push_back(Slot{index, std::move(value)});
+            return;
+        }
+        auto it = std::lower_bound(slots.begin(), slots.end(), index,
+                                   [](const Slot& slot, std::uint16_t i) { return slot.index < i; });
+        if (it != slots.end() && it->index == index) {
+            it->value = std::move(value);  // a repeated key: the last value wins
+        } else {
+            slots.insert(it, Slot{index, std::move(value)});
+        }
+    }
+
+    // Null under a key leaves the member unset (and lets the other form of
+    // the key fill it).
+    void storeNull(Frame& frame) {
+        const auto index = static_cast<std::uint16_t>(frame.pending - frame.info->members);
+        std::vector<Slot>& slots = frame.pendingLower ? frame.lowerSlots : frame.record->slots;
+        auto it = std::find_if(slots.begin(), slots.end(), [index](const Slot& slot) { return slot.index == index; });
+        if (it != slots.end()) {
+            slots.erase(it);
+        }
+    }
+
+    static void insertIfUnset(Record& record, Slot slot) {
+        std::vector<Slot>& slots = record.slots;
+        auto it = std::lower_bound(slots.begin(), slots.end(), slot.index,
+                                   [](const Slot& s, std::uint16_t i) { return s.index < i; });
+        if (it == slots.end() || it->index != slot.index) {
+            slots.insert(it, std::move(slot));
+        }
+    }
+
+    // --- conversions -----------------------------------------------------------
+
+    static std::int64_t toInteger(const RecordInfo& record, const MemberInfo& member, const OrderedJson& value) {
+        if (value.is_number_integer() && !value.is_number_unsigned()) {
+            return value.get<std::int64_t>();
+        }
+        if (value.is_number_unsigned()) {
+            const auto number = value.get<std::uint64_t>();
+            if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                throw SchemaTypeError(std::string(record.name) + "." + std::string(member.key) +
+                                      " is out of the 64-bit integer range");
+            }
+            return static_cast<std::int64_t>(number);
+        }
+        if (value.is_number_float()) {
+            const double number = std::trunc(value.get<double>());
+            // 2^63 is the first double beyond the range.
+            if (!(number >= -9223372036854775808.0 && number < 9223372036854775808.0)) {
+                throw SchemaTypeError(std::string(record.name) + "." + std::string(member.key) +
+                                      " is out of the 64-bit integer range");
+            }
+            return static_cast<std::int64_t>(number);
+        }
+        throwWrongKind(record, member);
+    }
+
+    // The enumeration runtime works on nlohmann::json values.
+    static nlohmann::json toPlainJson(const OrderedJson& value) {
+        switch (value.type()) {
+            case OrderedJson::value_t::boolean:
+                return value.get<bool>();
+            case OrderedJson::value_t::number_integer:
+                return value.get<std::int64_t>();
+            case OrderedJson::value_t::number_unsigned:
+                return value.get<std::uint64_t>();
+            case OrderedJson::value_t::number_float:
+                return value.get<double>();
+            default:
+                return nullptr;
+        }
+    }
+
+    static std::int32_t readEnumValue(const MemberInfo& member, const nlohmann::json& value) {
+        return detail::readRequiredValue(*member.enumTable, value);
+    }
+
+    [[noreturn]] static void throwRootNotObject() { throw SchemaTypeError("A record must be read from a JSON object"); }
+
+    Record& target;
+    std::vector<Frame> frames;
+    std::size_t depth = 0;
+    bool done = false;
+};
+
+namespace {
+
+// Replays a decoded JSON value as SAX events. The reader's depth bound stops
+// the recursion long before the stack is at risk.
+template <typename BasicJson>
+void replay(const BasicJson& value, RecordReader& reader) {
+    switch (value.type()) {
+        case BasicJson::value_t::null:
+        case BasicJson::value_t::discarded:
+            reader.null();
+            return;
+        case BasicJson::value_t::boolean:
+            reader.boolean(value.template get<bool>());
+            return;
+        case BasicJson::value_t::number_integer:
+            reader.number_integer(value.template get<std::int64_t>());
+            return;
+        case BasicJson::value_t::number_unsigned:
+            reader.number_unsigned(value.template get<std::uint64_t>());
+            return;
+        case BasicJson::value_t::number_float:
+            reader.number_float(value.template get<double>(), std::string());
+            return;
+        case BasicJson::value_t::string: {
+            std::string text = value.template get<std::string>();
+            reader.string(text);
+            return;
+        }
+        case BasicJson::value_t::binary: {
+            std::vector<std::uint8_t> bytes;
+            reader.binary(bytes);
+            return;
+        }
+        case BasicJson::value_t::object:
+            reader.start_object(value.size());
+            for (auto it = value.begin(); it != value.end(); ++it) {
+                std::string name = it.key();
+                reader.key(name);
+                replay(it.value(), reader);
+            }
+            reader.end_object();
+            return;
+        case BasicJson::value_t::array:
+            reader.start_array(value.size());
+            for (const auto& element : value) {
+                replay(element, reader);
+            }
+            reader.end_array();
+            return;
+    }
+}
+
+}  // namespace
+
+void readRecordText(Record& target, std::string_view text) {
+    RecordReader reader(target);
+    nlohmann::json::sax_parse(text.begin(), text.end(), &reader);
+    if (!reader.finished()) {
+        throw SchemaTypeError("A record must be read from a JSON object");
+    }
+}
+
+void readRecordJson(Record& target, const OrderedJson& value) {
+    if (!value.is_object()) {
+        throw SchemaTypeError("A record must be read from a JSON object");
+    }
+    RecordReader reader(target);
+    replay(value, reader);
+}
+
+void readRecordJson(Record& target, const nlohmann::json& value) {
+    if (!value.is_object()) {
+        throw SchemaTypeError("A record must be read from a JSON object");
+    }
+    RecordReader reader(target);
+    replay(value, reader);
+}
+
+}  // namespace korvane::schema

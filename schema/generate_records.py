@@ -1,0 +1,350 @@
+"""Writes the C++ record classes and member tables of the entry schema.
+
+Used by generate.py. The output depends on the data only, so two runs give the
+same bytes.
+"""
+
+import json
+import re
+from pathlib import Path
+
+KINDS = {
+    "text": "Text",
+    "boolean": "Boolean",
+    "integer": "Integer",
+    "real": "Real",
+    "date-time": "DateTime",
+    "enum": "Enum",
+    "record": "Record",
+    "text-list": "TextList",
+    "record-list": "RecordList",
+    "enum-list": "EnumList",
+    "untyped": "Untyped",
+    "untyped-list": "UntypedList",
+}
+
+# Names the record base class uses; a member accessor must not hide them.
+BASE_NAMES = {
+    "schemaInfo", "staticInfo", "clone", "toJsonText", "toJson", "fromJson", "fromJsonText",
+    "searchInProperties", "readValue", "fieldValue", "setFieldValue", "isSet", "setMembers", "findMember",
+    "slotAt", "setSlot", "clearSlot", "textAt", "scalarAt", "enumAt", "enumListAt", "listAt",
+    "recordAt", "jsonAt", "setOptional", "setEnum", "setEnumList", "setRecord", "setJson",
+}
+
+NOTE = "// Generated from schema/records by schema/generate.py. Do not edit."
+
+
+def snake(name):
+    s = re.sub(r"([A-Z]+)([A-Z][a-z])", r"\1_\2", name)
+    s = re.sub(r"([a-z0-9])([A-Z])", r"\1_\2", s)
+    return s.lower()
+
+
+def fnv1a(text):
+    h = 2166136261
+    for b in text.encode("utf-8"):
+        h ^= b
+        h = (h * 16777619) & 0xFFFFFFFF
+    return h
+
+
+def key_forms(key):
+    upper = key[:1].upper() + key[1:]
+    lower = key[:1].lower() + key[1:]
+    return [(upper, 0)] if upper == lower else [(upper, 0), (lower, 1)]
+
+
+def key_slots(members):
+    size = 4
+    while size < 4 * len(members):
+        size *= 2
+    slots = [0xFFFF] * size
+    for index, member in enumerate(members):
+        for form, lower in key_forms(member["key"]):
+            slot = fnv1a(form) & (size - 1)
+            while slots[slot] != 0xFFFF:
+                slot = (slot + 1) & (size - 1)
+            slots[slot] = index * 2 + lower
+    return slots
+
+
+def cpp_string(text):
+    out = []
+    for ch in text:
+        if ch in '"\\':
+            out.append("\\" + ch)
+        elif " " <= ch <= "~":
+            out.append(ch)
+        else:
+            raise ValueError("unexpected character in schema name: %r" % text)
+    return '"' + "".join(out) + '"'
+
+
+def upper_first(name):
+    return name[:1].upper() + name[1:]
+
+
+class Generator:
+    def __init__(self, schema_dir, keywords):
+        self.keywords = keywords
+        records_dir = Path(schema_dir) / "records"
+        self.records = []
+        for path in sorted(records_dir.glob("*.json")):
+            with open(path, encoding="utf-8") as f:
+                self.records.append(json.load(f))
+        self.records.sort(key=lambda r: r["name"])
+        self.by_name = {r["name"]: r for r in self.records}
+        with open(Path(schema_dir) / "enumerations.json", encoding="utf-8") as f:
+            self.enums = {e["name"] for e in json.load(f)["enumerations"]}
+
+    def modelled(self, name):
+        return name in self.by_name
+
+    def cpp_member(self, name):
+        return name + "_" if name in self.keywords else name
+
+    def kind(self, member):
+        kind = KINDS[member["kind"]]
+        if kind == "Record" and not self.modelled(member["type"]):
+            return "RawRecord"
+        if kind == "RecordList" and not self.modelled(member["type"]):
+            return "RawRecordList"
+        return kind
+
+    def base_class(self, record):
+        if record.get("derivesFrom"):
+            raise ValueError("%s: derived records need the base-member index map first" % record["name"])
+        return "BaseConnection" if record.get("base") == "BaseConnection" else "Record"
+
+    def check_names(self, record):
+        seen = set(BASE_NAMES)
+        for i, member in enumerate(record["members"]):
+            if record.get("base") == "BaseConnection" and i == 0:
+                continue
+            getter = self.cpp_member(member["member"])
+            setter = "set" + upper_first(member["member"])
+            for name in (getter, setter):
+                if name in seen:
+                    raise ValueError("%s: accessor %s is used twice" % (record["name"], name))
+                seen.add(name)
+
+    # --- headers -----------------------------------------------------------
+
+    def accessors(self, record):
+        lines = []
+        for index, member in enumerate(record["members"]):
+            if record.get("base") == "BaseConnection" and index == 0:
+                continue  # unknownProperties comes from BaseConnection
+            kind = self.kind(member)
+            get = self.cpp_member(member["member"])
+            put = "set" + upper_first(member["member"])
+            t = member.get("type")
+            lines.append("    // %s" % cpp_string(member["key"]))
+            if kind == "Text":
+                lines.append("    std::optional<std::string_view> %s() const { return textAt(%d); }" % (get, index))
+                lines.append("    void %s(std::optional<std::string> value) { setOptional(%d, std::move(value)); }" % (put, index))
+            elif kind in ("Boolean", "Integer", "Real", "DateTime"):
+                ctype = {"Boolean": "bool", "Integer": "std::int64_t", "Real": "double", "DateTime": "Timestamp"}[kind]
+                lines.append("    std::optional<%s> %s() const { return scalarAt<%s>(%d); }" % (ctype, get, ctype, index))
+                lines.append("    void %s(std::optional<%s> value) { setOptional(%d, std::move(value)); }" % (put, ctype, index))
+            elif kind == "Enum":
+                lines.append("    std::optional<%s> %s() const { return enumAt<%s>(%d); }" % (t, get, t, index))
+                lines.append("    void %s(std::optional<%s> value) { setEnum(%d, value); }" % (put, t, index))
+            elif kind == "EnumList":
+                lines.append("    std::optional<std::vector<%s>> %s() const { return enumListAt<%s>(%d); }" % (t, get, t, index))
+                lines.append("    void %s(std::optional<std::vector<%s>> value) { setEnumList(%d, std::move(value)); }" % (put, t, index))
+            elif kind == "Record":
+                lines.append("    const %s* %s() const;" % (t, get))
+                lines.append("    %s* %s();" % (t, get))
+                lines.append("    void %s(std::unique_ptr<%s> value);" % (put, t))
+            elif kind == "TextList":
+                lines.append("    const TextList* %s() const { return listAt<TextList>(%d); }" % (get, index))
+                lines.append("    void %s(std::optional<TextList> value) { setOptional(%d, std::move(value)); }" % (put, index))
+            elif kind == "RecordList":
+                lines.append("    std::optional<RecordListView<%s>> %s() const {" % (t, get))
+                lines.append("        const RecordList* list = listAt<RecordList>(%d);" % index)
+                lines.append("        return list ? std::optional<RecordListView<%s>>(RecordListView<%s>(*list)) : std::nullopt;" % (t, t))
+                lines.append("    }")
+                lines.append("    void %s(std::optional<RecordList> value) { setOptional(%d, std::move(value)); }" % (put, index))
+            else:  # RawRecord, RawRecordList, Untyped, UntypedList
+                lines.append("    const OrderedJson* %s() const { return jsonAt(%d); }" % (get, index))
+                lines.append("    void %s(const OrderedJson& value) { setJson(%d, value); }" % (put, index))
+        return lines
+
+    def header(self, record):
+        name = record["name"]
+        base = self.base_class(record)
+        self.check_names(record)
+        lines = [
+            "#pragma once",
+            "",
+            NOTE,
+            "",
+            '#include "schema/records_fwd.h"',
+            '#include "schema/schema_enums_fwd.h"',
+            '#include "shared/core/models/schema/record.h"',
+            "",
+            "#include <cstdint>",
+            "#include <memory>",
+            "#include <optional>",
+            "#include <string>",
+            "#include <string_view>",
+            "#include <vector>",
+            "",
+            "namespace korvane::schema {",
+            "",
+            "class %s : public %s {" % (name, base),
+            "public:",
+            "    %s() = default;" % name,
+            "",
+            "    static const RecordInfo& staticInfo();",
+            "    const RecordInfo& schemaInfo() const override;",
+            "    std::unique_ptr<Record> clone() const override;",
+            "",
+            "    // Throw SchemaTypeError, SchemaFormatError or SchemaValueError on bad input.",
+            "    static %s fromJsonText(std::string_view text);" % name,
+            "    static %s fromJson(const OrderedJson& value);" % name,
+            "    static %s fromJson(const nlohmann::json& value);" % name,
+            "",
+        ]
+        lines += self.accessors(record)
+        lines += ["};", "", "}  // namespace korvane::schema", ""]
+        return "\n".join(lines)
+
+    def forward_header(self):
+        lines = ["#pragma once", "", NOTE, "", "namespace korvane::schema {", ""]
+        for record in self.records:
+            lines.append("class %s;" % record["name"])
+        lines += ["", "}  // namespace korvane::schema", ""]
+        return "\n".join(lines)
+
+    # --- tables ----------------------------------------------------------
+
+    def member_row(self, member):
+        kind = self.kind(member)
+        flags = []
+        if member.get("searchable"):
+            flags.append("searchableMember")
+        if member.get("resolved"):
+            flags.append("resolvedMember")
+        t = member.get("type", "")
+        enum_table = "&EnumInfo<%s>::table" % t if kind in ("Enum", "EnumList") else "nullptr"
+        record_table = "&%s" % self.table_name(t) if kind in ("Record", "RecordList") else "nullptr"
+        return "    {%s, %s, %s, MemberKind::%s, %s, %s, %s, %s, %s}," % (
+            cpp_string(member["key"]),
+            cpp_string(member["member"]),
+            cpp_string('"%s":' % member["key"]),
+            kind,
+            " | ".join(flags) if flags else "0",
+            enum_table,
+            record_table,
+            cpp_string(t),
+            cpp_string(member.get("protects", "")),
+        )
+
+    @staticmethod
+    def table_name(record_name):
+        return record_name[:1].lower() + record_name[1:] + "Table"
+
+    def tables(self):
+        lines = [NOTE, ""]
+        for record in self.records:
+            lines.append('#include "schema/records/%s.h"' % snake(record["name"]))
+        lines += [
+            '#include "schema/schema_enums.h"',
+            "",
+            "#include <array>",
+            "",
+            "namespace korvane::schema {",
+            "",
+            "namespace generated {",
+            "",
+        ]
+        for record in self.records:
+            lines.append("extern const RecordInfo %s;" % self.table_name(record["name"]))
+        for record in self.records:
+            name = record["name"]
+            members = record["members"]
+            slots = key_slots(members)
+            lines += ["", "// %s" % name]
+            lines.append("constexpr std::array<MemberInfo, %d> %sMembers{{" % (len(members), name[:1].lower() + name[1:]))
+            lines += [self.member_row(m) for m in members]
+            lines.append("}};")
+            lines.append("constexpr std::array<std::uint16_t, %d> %sKeySlots{{" % (len(slots), name[:1].lower() + name[1:]))
+            for i in range(0, len(slots), 16):
+                lines.append("    " + ", ".join("0x%04X" % s for s in slots[i : i + 16]) + ",")
+            lines.append("}};")
+            lines.append("std::unique_ptr<Record> make%s() {" % name)
+            lines.append("    return std::make_unique<%s>();" % name)
+            lines.append("}")
+            lower = name[:1].lower() + name[1:]
+            lines.append(
+                "constinit const RecordInfo %s{%s, %sMembers.data(), %sMembers.size(), %sKeySlots.data(), %sKeySlots.size(), %s, nullptr, &make%s};"
+                % (self.table_name(name), cpp_string(name), lower, lower, lower, lower,
+                   "true" if record.get("base") == "BaseConnection" else "false", name)
+            )
+        lines += ["", "}  // namespace generated", ""]
+        for record in self.records:
+            lines += self.class_definitions(record)
+        lines += ["}  // namespace korvane::schema", ""]
+        return "\n".join(lines)
+
+    def class_definitions(self, record):
+        name = record["name"]
+        table = "generated::" + self.table_name(name)
+        lines = [
+            "const RecordInfo& %s::staticInfo() {" % name,
+            "    return %s;" % table,
+            "}",
+            "const RecordInfo& %s::schemaInfo() const {" % name,
+            "    return %s;" % table,
+            "}",
+            "std::unique_ptr<Record> %s::clone() const {" % name,
+            "    return std::make_unique<%s>(*this);" % name,
+            "}",
+        ]
+        for arg in ("std::string_view text", "const OrderedJson& value", "const nlohmann::json& value"):
+            reader = "readRecordText(record, text)" if arg.startswith("std::string_view") else "readRecordJson(record, value)"
+            lines += [
+                "%s %s::%s(%s) {" % (name, name, "fromJsonText" if "text" in arg else "fromJson", arg),
+                "    %s record;" % name,
+                "    %s;" % reader,
+                "    return record;",
+                "}",
+            ]
+        for index, member in enumerate(record["members"]):
+            if self.kind(member) != "Record":
+                continue
+            t = member["type"]
+            get = self.cpp_member(member["member"])
+            put = "set" + upper_first(member["member"])
+            lines += [
+                "const %s* %s::%s() const {" % (t, name, get),
+                "    return static_cast<const %s*>(recordAt(%d));" % (t, index),
+                "}",
+                "%s* %s::%s() {" % (t, name, get),
+                "    return static_cast<%s*>(recordAt(%d));" % (t, index),
+                "}",
+                "void %s::%s(std::unique_ptr<%s> value) {" % (name, put, t),
+                "    setRecord(%d, std::move(value));" % index,
+                "}",
+            ]
+        lines.append("")
+        return lines
+
+    def umbrella_header(self):
+        lines = ["#pragma once", "", NOTE, "// Every record class, for code that walks nested records.", ""]
+        for record in self.records:
+            lines.append('#include "schema/records/%s.h"' % snake(record["name"]))
+        lines.append("")
+        return "\n".join(lines)
+
+    def outputs(self):
+        files = {
+            "records_fwd.h": self.forward_header(),
+            "records.h": self.umbrella_header(),
+            "record_tables.cpp": self.tables(),
+        }
+        for record in self.records:
+            files["records/%s.h" % snake(record["name"])] = self.header(record)
+        return files

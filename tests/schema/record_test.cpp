@@ -1,0 +1,460 @@
+// Reading, writing, by-name access and text search of the entry-schema records.
+
+#include "schema/records.h"
+#include "schema/schema_enums.h"
+#include "shared/core/models/schema/model_helper.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace korvane::schema {
+namespace {
+
+using nlohmann::ordered_json;
+
+std::string fixture(const std::string& name) {
+    std::ifstream file(std::string(KORVANE_SCHEMA_FIXTURES) + "/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> keysOf(const ordered_json& object) {
+    std::vector<std::string> keys;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        keys.push_back(it.key());
+    }
+    return keys;
+}
+
+// --- writing every member -----------------------------------------------------
+
+TEST(RecordWriting, EmptyObjectsWriteEveryKeyNullInDeclarationOrder) {
+    struct Case {
+        const char* record;
+        std::string text;
+        std::size_t keys;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {
+        {"Connection", Connection::fromJsonText("{}").toJsonText(), 535, "UnknownProperties", "HasXWindow"},
+        {"BaseConnectionInfo", BaseConnectionInfo::fromJsonText("{}").toJsonText(), 26, "ConnectionType",
+         "WebBrowserUrlMain"},
+        {"ConnectionOTP", ConnectionOTP::fromJsonText("{}").toJsonText(), 17, "UnknownProperties", "TimeStep"},
+        {"OTPInfo", OTPInfo::fromJsonText("{}").toJsonText(), 10, "Code", "TimeStep"},
+        {"Uri", Uri::fromJsonText("{}").toJsonText(), 22, "AbsolutePath", "UserInfo"},
+        {"PasswordListItem", PasswordListItem::fromJsonText("{}").toJsonText(), 26, "CustomProperties", "User"},
+        {"RootConnection", RootConnection::fromJsonText("{}").toJsonText(), 29, "UnknownProperties", "HasMigration"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        const ordered_json written = ordered_json::parse(c.text);
+        const std::vector<std::string> keys = keysOf(written);
+        ASSERT_EQ(keys.size(), c.keys);
+        EXPECT_EQ(keys.front(), c.first);
+        EXPECT_EQ(keys.back(), c.last);
+        for (const auto& value : written) {
+            EXPECT_TRUE(value.is_null());
+        }
+    }
+}
+
+TEST(RecordWriting, PlacesOfMembersOutOfTheUsualOrder) {
+    const auto connection = keysOf(Connection().toJson());
+    EXPECT_EQ(connection[1], "TypingDelay");
+    EXPECT_EQ(connection[213], "IsQuickConnect");
+    EXPECT_EQ(connection[214], "IsNew");
+    EXPECT_EQ(connection[115], "ConnectionType");
+    EXPECT_EQ(connection[477], "HasOfflineEmbeddedDataInfo");
+
+    EXPECT_EQ(keysOf(BaseConnectionInfo().toJson())[22], "UnknownProperties");
+    EXPECT_EQ(keysOf(PasswordListItem().toJson())[24], "UnknownProperties");
+
+    const auto root = keysOf(RootConnection().toJson());
+    EXPECT_EQ(std::vector<std::string>(root.end() - 4, root.end()),
+              (std::vector<std::string>{"Variables", "IsEmpty", "Migration", "HasMigration"}));
+}
+
+TEST(RecordWriting, CustomerConnectionKeepsOnlyUnknownProperties) {
+    const auto customer = CustomerConnection::fromJsonText(R"({"Name":"x","UnknownProperties":[true]})");
+    EXPECT_EQ(customer.toJsonText(), R"({"UnknownProperties":[true]})");
+}
+
+TEST(RecordWriting, ValueRecordsWithoutUnknownPropertiesDropIt) {
+    EXPECT_EQ(OTPInfo::fromJsonText(R"({"UnknownProperties":[1],"Code":"1"})").toJson().count("UnknownProperties"), 0U);
+    EXPECT_EQ(PasskeyOtherUI::fromJsonText(R"({"DisplayName":"Key","Extra":1})").toJsonText(),
+              R"({"DisplayName":"Key","IsEmpty":null})");
+}
+
+// --- reading: lookup rule and kinds --------------------------------------------
+
+TEST(RecordReading, KeyLookupPrefersTheUpperCaseFormUnlessItIsNull) {
+    struct Case {
+        const char* json;
+        std::optional<std::string> name;
+    };
+    const Case cases[] = {
+        {R"({"Name":"a"})", "a"},
+        {R"({"name":"a"})", "a"},
+        {R"({"Name":null,"name":"b"})", "b"},
+        {R"({"name":"b","Name":null})", "b"},
+        {R"({"Name":"a","name":"b"})", "a"},
+        {R"({"name":"b","Name":"a"})", "a"},
+        {R"({"Name":"a","Name":null,"name":"b"})", "b"},
+        {R"({"NAME":"a"})", std::nullopt},
+        {R"({"Name":null})", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const Connection entry = Connection::fromJsonText(c.json);
+        EXPECT_EQ(entry.name() ? std::optional<std::string>(*entry.name()) : std::nullopt, c.name);
+    }
+    // Only the first letter changes: "ID" falls back to "iD", never to "id".
+    EXPECT_FALSE(Connection::fromJsonText(R"({"id":"x"})").id());
+    EXPECT_EQ(Connection::fromJsonText(R"({"iD":"x"})").id(), "x");
+    EXPECT_EQ(BaseConnectionInfo::fromJsonText(R"({"name":"n","group":"g","subType":"s"})").toJsonText(),
+              BaseConnectionInfo::fromJsonText(R"({"Name":"n","Group":"g","SubType":"s"})").toJsonText());
+}
+
+TEST(RecordReading, ReadValueLooksUpDecodedObjectsByTheSameRule) {
+    const auto object = ordered_json::parse(R"({"Name":null,"name":"b","iD":"x","id":"y"})");
+    EXPECT_EQ(*Record::readValue(object, "Name"), "b");
+    EXPECT_EQ(*Record::readValue(object, "ID"), "x");
+    EXPECT_EQ(Record::readValue(object, "Host"), nullptr);
+}
+
+TEST(RecordReading, NumbersTruncateIntoIntegersAndWidenIntoReals) {
+    const Connection entry = Connection::fromJsonText(
+        R"({"TypingDelay":2.9,"ChildrenCount":-2.9,"HostPort":3389,"AutomaticallyCloseInterval":5})");
+    EXPECT_EQ(entry.typingDelay(), 2);
+    EXPECT_EQ(entry.childrenCount(), -2);
+    EXPECT_EQ(entry.hostPort(), 3389);
+    EXPECT_EQ(entry.automaticallyCloseInterval(), 5.0);
+    EXPECT_EQ(entry.toJson()["AutomaticallyCloseInterval"].dump(), "5.0");
+    EXPECT_EQ(OTPInfo::fromJsonText(R"({"TimeStep":29.9})").timeStep(), 29);
+    EXPECT_EQ(Uri::fromJsonText(R"({"Port":443.0})").port(), 443);
+}
+
+TEST(RecordReading, EnumerationsReadTheirCodesByNumericEquality) {
+    EXPECT_EQ(Connection::fromJsonText(R"({"ConnectionType":26})").connectionType(), ConnectionType::Credential);
+    EXPECT_EQ(Connection::fromJsonText(R"({"ConnectionType":2.0})").connectionType(), static_cast<ConnectionType>(2));
+    const auto otp = ConnectionOTP::fromJsonText(R"({"CodeSize":1})");
+    EXPECT_EQ(otp.codeSize(), OTPCodeSize::Eight);
+    EXPECT_EQ(otp.toJson()["CodeSize"], 1);
+}
+
+TEST(RecordReading, BadValuesFailTheWholeRead) {
+    struct Case {
+        const char* json;
+        const char* message;  // exact, or "" to check the error type only
+    };
+    std::string supported;
+    for (int code = 0; code <= 166; ++code) {
+        supported += (code ? ", " : "") + std::to_string(code);
+    }
+    const std::string unknownType = "`167` is not one of the supported values: " + supported;
+    const std::string textType = "`26` is not one of the supported values: " + supported;
+    const Case valueErrors[] = {
+        {R"({"ConnectionType":167})", unknownType.c_str()},
+        {R"({"ConnectionType":"26"})", textType.c_str()},
+        {R"({"Children":[{"Children":[{"ConnectionType":167}]}]})", unknownType.c_str()},
+        {R"({"OTP":{"CodeSize":2}})", "`2` is not one of the supported values: 0, 1"},
+        {R"({"CredentialSocialLoginProvider":99})", ""},
+    };
+    for (const Case& c : valueErrors) {
+        SCOPED_TRACE(c.json);
+        try {
+            Connection::fromJsonText(c.json);
+            ADD_FAILURE() << "read succeeded";
+        } catch (const SchemaValueError& e) {
+            if (*c.message) {
+                EXPECT_EQ(std::string(e.what()), c.message);
+            }
+        }
+    }
+    const char* typeErrors[] = {
+        R"({"TypingDelay":"2"})",
+        R"({"Name":5})",
+        R"({"IsNew":"true"})",
+        R"({"HostOTP":[]})",
+        R"({"Web":[]})",
+        R"({"RDP":"x"})",
+        R"({"Groups":"a"})",
+        R"({"Groups":[1]})",
+        R"({"Children":[1]})",
+        R"({"UnknownProperties":{}})",
+        R"({"HostPort":1e300})",
+        R"({"HostListDetails":{"HostList":[{"SortPriority":"3"}]}})",
+        R"({"Template":{"MandatoryProperties":[1]}})",
+        R"([])",
+        R"("text")",
+    };
+    for (const char* json : typeErrors) {
+        SCOPED_TRACE(json);
+        EXPECT_THROW(Connection::fromJsonText(json), SchemaTypeError);
+    }
+    const char* formatErrors[] = {
+        R"({"CreationDateTime":"not a date"})",
+        R"({"CreationDateTime":"2024-02-30T00:00:00Z"})",
+        R"({"Name":"a")",
+        "{\"Name\":\"\xC3\x28\"}",
+        R"({"Name":"a"} trailing)",
+    };
+    for (const char* json : formatErrors) {
+        SCOPED_TRACE(json);
+        EXPECT_THROW(Connection::fromJsonText(json), SchemaFormatError);
+    }
+}
+
+TEST(RecordReading, ErrorMessagesNeverQuoteTextValues) {
+    try {
+        Connection::fromJsonText(R"({"Description":"hunter2","HostPort":"hunter2"})");
+        FAIL() << "read succeeded";
+    } catch (const SchemaTypeError& e) {
+        EXPECT_EQ(std::string(e.what()).find("hunter2"), std::string::npos);
+    }
+    try {
+        Connection::fromJsonText(R"({"Description":"hunter2 )");
+        FAIL() << "read succeeded";
+    } catch (const SchemaFormatError& e) {
+        EXPECT_EQ(std::string(e.what()).find("hunter2"), std::string::npos);
+    }
+}
+
+TEST(RecordReading, HostileNestingFailsCleanly) {
+    std::string deep;
+    for (int i = 0; i < 10000; ++i) {
+        deep += R"({"Children":[)";
+    }
+    EXPECT_THROW(Connection::fromJsonText(deep), SchemaFormatError);
+    std::string deepUntyped = R"({"Tag":)" + std::string(10000, '[') + std::string(10000, ']') + "}";
+    EXPECT_THROW(Connection::fromJsonText(deepUntyped), SchemaFormatError);
+    EXPECT_THROW(Connection::fromJson(ordered_json::parse(deepUntyped)), SchemaFormatError);
+
+    // Folder trees of a realistic depth read fine.
+    std::string nested = "{}";
+    for (int i = 0; i < 100; ++i) {
+        nested = R"({"Children":[)" + nested + "]}";
+    }
+    EXPECT_EQ(Connection::fromJsonText(nested).toJsonText().size(),
+              Connection::fromJsonText(Connection::fromJsonText(nested).toJsonText()).toJsonText().size());
+}
+
+// --- members kept as decoded --------------------------------------------------
+
+TEST(RecordReading, KeptValuesAndListsComeBackUnchanged) {
+    const Connection entry = Connection::fromJsonText(
+        R"({"UnknownProperties":[1,{"b":2,"a":1}],"Image":{"z":1,"y":[null]},"Tag":"t","Groups":["a",null],)"
+        R"("Unknown":{"deep":[1,2,3]},"RDP":{},"HasRDP":null,"HasWeb":false,"Web":{"Url":"x"}})");
+    const ordered_json written = entry.toJson();
+    EXPECT_EQ(written.begin().key(), "UnknownProperties");
+    EXPECT_EQ(written["UnknownProperties"].dump(), R"([1,{"b":2,"a":1}])");
+    EXPECT_EQ(written["Image"].dump(), R"({"z":1,"y":[null]})");
+    EXPECT_EQ(written["Groups"].dump(), R"(["a",null])");
+    EXPECT_EQ(written.count("Unknown"), 0U);
+    EXPECT_EQ(written["RDP"].dump(), "{}");
+    EXPECT_TRUE(written["HasRDP"].is_null());
+    EXPECT_EQ(written["HasWeb"], false);
+    EXPECT_EQ(written["Web"].dump(), R"({"Url":"x"})");
+}
+
+TEST(RecordReading, ListsOfRecordsKeepNullElements) {
+    const auto item = PasswordListItem::fromJsonText(R"({"CustomProperties":[null,{}],"OTPRecoveryCodes":[]})");
+    EXPECT_EQ(item.toJson()["CustomProperties"].dump(),
+              R"([null,{"IsProtected":null,"Name":null,"SafeValue":null,"UnknownProperties":null,"Value":null}])");
+    EXPECT_EQ(item.toJson()["OTPRecoveryCodes"].dump(), "[]");
+    ASSERT_TRUE(item.customProperties());
+    EXPECT_EQ((*item.customProperties())[0], nullptr);
+    EXPECT_NE((*item.customProperties())[1], nullptr);
+}
+
+TEST(RecordReading, DateTimesRoundTripTheirTextAndZone) {
+    const Connection utc = Connection::fromJsonText(R"({"CreationDateTime":"2024-03-05T14:07:09.042123Z"})");
+    EXPECT_TRUE(utc.creationDateTime()->isUtc());
+    EXPECT_EQ(utc.toJson()["CreationDateTime"], "2024-03-05T14:07:09.042123Z");
+    const Connection local = Connection::fromJsonText(R"({"CreationDateTime":"2024-03-05T14:07:09"})");
+    EXPECT_FALSE(local.creationDateTime()->isUtc());
+    EXPECT_EQ(local.toJson()["CreationDateTime"], "2024-03-05T14:07:09.000");
+    const Connection offset = Connection::fromJsonText(R"({"UpdateDateTime":"2024-03-05T16:07:09+02:00"})");
+    EXPECT_EQ(offset.toJson()["UpdateDateTime"], "2024-03-05T14:07:09.000Z");
+}
+
+TEST(RecordReading, DecodedValuesReadLikeText) {
+    const std::string text = fixture("otp_and_host_list.json");
+    EXPECT_EQ(Connection::fromJson(ordered_json::parse(text)).toJsonText(),
+              Connection::fromJsonText(text).toJsonText());
+    EXPECT_EQ(Connection::fromJson(nlohmann::json::parse(R"({"Name":"a","name":"b"})")).name(), "a");
+    EXPECT_THROW(Connection::fromJson(ordered_json::array()), SchemaTypeError);
+}
+
+// --- fixtures: write(read(x)) is a fixed point and keeps what x holds ----------------
+
+// Every member `expected` holds (other than nulls) is in `actual` with the same
+// value; keys the record does not declare are ignored by the caller.
+void expectContains(const ordered_json& actual, const ordered_json& expected, const std::string& path) {
+    if (expected.is_array() && actual.is_array()) {
+        ASSERT_EQ(actual.size(), expected.size()) << path;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            expectContains(actual[i], expected[i], path + "[" + std::to_string(i) + "]");
+        }
+        return;
+    }
+    if (!expected.is_object() || !actual.is_object()) {
+        EXPECT_TRUE(actual == expected) << path;
+        return;
+    }
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        if (it.value().is_null()) {
+            continue;
+        }
+        ASSERT_TRUE(actual.contains(it.key())) << path << "." << it.key();
+        expectContains(actual[it.key()], it.value(), path + "." + it.key());
+    }
+}
+
+TEST(RecordFixtures, WriteOfReadIsAFixedPointAndLosesNothing) {
+    for (const char* name : {"folder.json", "otp_and_host_list.json", "template.json", "unmodelled_family.json"}) {
+        SCOPED_TRACE(name);
+        const std::string input = fixture(name);
+        const std::string written = Connection::fromJsonText(input).toJsonText();
+        EXPECT_EQ(Connection::fromJsonText(written).toJsonText(), written);
+        expectContains(ordered_json::parse(written), ordered_json::parse(input), "$");
+        // The copy is deep and writes the same.
+        const Connection original = Connection::fromJsonText(input);
+        Connection copy = original;
+        EXPECT_EQ(copy.toJsonText(), written);
+    }
+}
+
+TEST(RecordFixtures, UnmodelledFamiliesTravelByteForByte) {
+    const std::string input = fixture("unmodelled_family.json");
+    const ordered_json source = ordered_json::parse(input);
+    const ordered_json written = Connection::fromJsonText(input).toJson();
+    for (const char* family : {"RDP", "MetaInformation", "Credentials"}) {
+        EXPECT_EQ(written[family].dump(), source[family].dump()) << family;
+    }
+    const std::string text = Connection::fromJsonText(input).toJsonText();
+    EXPECT_NE(text.find(source["RDP"].dump()), std::string::npos);
+}
+
+TEST(RecordFixtures, TypedAccessorsReachNestedRecords) {
+    const Connection entry = Connection::fromJsonText(fixture("otp_and_host_list.json"));
+    ASSERT_NE(entry.otp(), nullptr);
+    EXPECT_EQ(entry.otp()->hashAlgorithm(), OTPHashAlgorithm::SHA512);
+    EXPECT_EQ(entry.otp()->timeStep(), 60);
+    ASSERT_NE(entry.hostOTP(), nullptr);
+    EXPECT_EQ(entry.hostOTP()->qrCodeAccountName(), "mailbox@example.com");
+    ASSERT_NE(entry.hostListDetails(), nullptr);
+    const auto hosts = entry.hostListDetails()->hostList();
+    ASSERT_TRUE(hosts);
+    ASSERT_EQ(hosts->size(), 2U);
+    EXPECT_EQ((*hosts)[0]->safePassword(), "[#XX#]");
+    EXPECT_EQ((*hosts)[0]->expirationDateTime()->isUtc(), false);
+    EXPECT_EQ((*hosts)[1], nullptr);
+    EXPECT_EQ(entry.hostListDetails()->hostListSortPriority(), PasswordListSortPriority::Name);
+    EXPECT_NE(entry.tag(), nullptr);
+}
+
+// --- setting and by-name access ---------------------------------------------------
+
+TEST(RecordAccess, SettersAndByNameAccessAgree) {
+    Connection entry;
+    entry.setName("Server");
+    entry.setConnectionType(ConnectionType::Credential);
+    entry.setHostPort(22);
+    entry.setTemplate(std::make_unique<TemplateConnection>());
+    EXPECT_EQ(entry.fieldValue("name"), "Server");
+    EXPECT_EQ(entry.fieldValue("connectionType"), 26);
+    EXPECT_TRUE(entry.fieldValue("description").is_null());
+    EXPECT_TRUE(entry.isSet("template"));
+
+    entry.setFieldValue("credentialConnectionID", "cred-1");
+    EXPECT_EQ(entry.credentialConnectionID(), "cred-1");
+    entry.setFieldValue("credentialConnectionID", nullptr);
+    EXPECT_FALSE(entry.credentialConnectionID());
+    entry.setFieldValue("updateDateTime", "2024-01-02T03:04:05Z");
+    EXPECT_TRUE(entry.updateDateTime()->isUtc());
+
+    EXPECT_THROW(entry.setFieldValue("hostPort", "22"), SchemaTypeError);
+    EXPECT_THROW(entry.setFieldValue("connectionType", 999), SchemaValueError);
+    EXPECT_THROW(entry.setFieldValue("noSuchMember", 1), std::out_of_range);
+    EXPECT_EQ(entry.hostPort(), 22);  // a refused value leaves the member as it was
+
+    entry.setName(std::nullopt);
+    EXPECT_FALSE(entry.isSet("name"));
+}
+
+TEST(RecordAccess, WritingEscapesLikeTheJsonLibraryAndNeverFails) {
+    const std::string tricky = "quote \" backslash \\ tab \t nl \n ctrl \x01 del \x7f slash / é 😀";
+    Connection entry;
+    entry.setDescription(tricky);
+    const std::string text = entry.toJsonText();
+    EXPECT_EQ(ordered_json::parse(text).dump(), text);
+    EXPECT_EQ(ordered_json::parse(text)["Description"], tricky);
+
+    entry.setDescription(std::string("bad \xC3\x28 utf8 \xFF"));
+    const ordered_json repaired = ordered_json::parse(entry.toJsonText());
+    EXPECT_EQ(repaired["Description"].get<std::string>().find('\xFF'), std::string::npos);
+}
+
+TEST(RecordAccess, MaskedValuesAreOrdinaryText) {
+    const auto item = PasswordListItem::fromJsonText(R"({"Password":"[#XX#]","SafePassword":"[#XX#]"})");
+    EXPECT_EQ(item.password(), "[#XX#]");
+    EXPECT_EQ(PasswordListItem::fromJsonText(item.toJsonText()).toJsonText(), item.toJsonText());
+}
+
+// --- text search ---------------------------------------------------------------
+
+TEST(RecordSearch, MatchesSearchableMembersByTheirTextForm) {
+    const Connection entry = Connection::fromJsonText(
+        R"({"Host":"server01","Description":"Café","HostPort":3389,"AutomaticallyCloseInterval":30,)"
+        R"("CreationDateTime":"2024-05-01T13:45:00Z","CreationDateTimeString":"2024-05-01T13:45",)"
+        R"("Groups":["a","b"],"IsNew":true,"ConnectionType":26,"Tag":{"k":[1,2.5,null]},)"
+        R"("OTP":{"QRCodeAccountName":"hidden-account"}})");
+    struct Case {
+        const char* query;
+        bool found;
+    };
+    const Case cases[] = {
+        {"SeRvEr", true},
+        {"cafe", true},
+        {"café", true},
+        {"3389", true},
+        {"30.0", true},
+        {"30", true},
+        {"2024-05-01 13:45", true},
+        {"2024-05-01T13", true},  // through the text member only
+        {"a, b", true},
+        {"[a, b]", true},
+        {"{k: [1, 2.5, null]}", true},
+        {"true", false},
+        {"Credential", false},
+        {"hidden-account", false},
+        {"", true},
+        {"nothing like this", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(entry.searchInProperties(c.query), c.found);
+    }
+    EXPECT_FALSE(Connection::fromJsonText(R"({"Description":"Cafe"})").searchInProperties("café"));
+    EXPECT_FALSE(
+        Connection::fromJsonText(R"({"CreationDateTime":"2024-05-01T13:45:00Z"})").searchInProperties("2024-05-01T13"));
+    EXPECT_FALSE(Connection().searchInProperties(""));
+    EXPECT_FALSE(Connection::fromJsonText(R"({"IsNew":true})").searchInProperties(""));
+}
+
+TEST(RecordSearch, PropertyMatchingRule) {
+    EXPECT_FALSE(ModelHelper::searchInProperty(std::nullopt, ""));
+    EXPECT_TRUE(ModelHelper::searchInProperty("ÉCOLE Zürich", "ecole zurich"));
+    EXPECT_TRUE(ModelHelper::searchInProperty("ΣΟΦΙΑ", "σοφια"));
+    EXPECT_FALSE(ModelHelper::searchInProperty("resume", "résumé"));
+}
+
+}  // namespace
+}  // namespace korvane::schema
