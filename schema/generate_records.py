@@ -80,6 +80,10 @@ def cpp_string(text):
     return '"' + "".join(out) + '"'
 
 
+def lower_name(name):
+    return name[:1].lower() + name[1:]
+
+
 def upper_first(name):
     return name[:1].upper() + name[1:]
 
@@ -113,8 +117,17 @@ class Generator:
 
     def base_class(self, record):
         if record.get("derivesFrom"):
-            raise ValueError("%s: derived records need the base-member index map first" % record["name"])
+            return record["derivesFrom"]
         return "BaseConnection" if record.get("base") == "BaseConnection" else "Record"
+
+    def has_derived(self, record):
+        return any(r.get("derivesFrom") == record["name"] for r in self.records)
+
+    def base_members(self, record):
+        """For a derived record: its index of each member of its base."""
+        base = self.by_name[record["derivesFrom"]]
+        own = {m["key"]: i for i, m in enumerate(record["members"])}
+        return [own[m["key"]] for m in base["members"]]
 
     def check_names(self, record):
         seen = set(BASE_NAMES)
@@ -132,8 +145,12 @@ class Generator:
 
     def accessors(self, record):
         lines = []
-        for index, member in enumerate(record["members"]):
-            if record.get("base") == "BaseConnection" and index == 0:
+        mapped = self.has_derived(record)
+        for position, member in enumerate(record["members"]):
+            # A record with derived records finds its members through the
+            # dynamic class's table.
+            index = "ownIndex(staticInfo(), %d)" % position if mapped else str(position)
+            if record.get("base") == "BaseConnection" and position == 0:
                 continue  # unknownProperties comes from BaseConnection
             kind = self.kind(member)
             get = self.cpp_member(member["member"])
@@ -141,34 +158,34 @@ class Generator:
             t = member.get("type")
             lines.append("    // %s" % cpp_string(member["key"]))
             if kind == "Text":
-                lines.append("    std::optional<std::string_view> %s() const { return textAt(%d); }" % (get, index))
-                lines.append("    void %s(std::optional<std::string> value) { setOptional(%d, std::move(value)); }" % (put, index))
+                lines.append("    std::optional<std::string_view> %s() const { return textAt(%s); }" % (get, index))
+                lines.append("    void %s(std::optional<std::string> value) { setOptional(%s, std::move(value)); }" % (put, index))
             elif kind in ("Boolean", "Integer", "Real", "DateTime"):
                 ctype = {"Boolean": "bool", "Integer": "std::int64_t", "Real": "double", "DateTime": "Timestamp"}[kind]
-                lines.append("    std::optional<%s> %s() const { return scalarAt<%s>(%d); }" % (ctype, get, ctype, index))
-                lines.append("    void %s(std::optional<%s> value) { setOptional(%d, std::move(value)); }" % (put, ctype, index))
+                lines.append("    std::optional<%s> %s() const { return scalarAt<%s>(%s); }" % (ctype, get, ctype, index))
+                lines.append("    void %s(std::optional<%s> value) { setOptional(%s, std::move(value)); }" % (put, ctype, index))
             elif kind == "Enum":
-                lines.append("    std::optional<%s> %s() const { return enumAt<%s>(%d); }" % (t, get, t, index))
-                lines.append("    void %s(std::optional<%s> value) { setEnum(%d, value); }" % (put, t, index))
+                lines.append("    std::optional<%s> %s() const { return enumAt<%s>(%s); }" % (t, get, t, index))
+                lines.append("    void %s(std::optional<%s> value) { setEnum(%s, value); }" % (put, t, index))
             elif kind == "EnumList":
-                lines.append("    std::optional<std::vector<%s>> %s() const { return enumListAt<%s>(%d); }" % (t, get, t, index))
-                lines.append("    void %s(std::optional<std::vector<%s>> value) { setEnumList(%d, std::move(value)); }" % (put, t, index))
+                lines.append("    std::optional<std::vector<%s>> %s() const { return enumListAt<%s>(%s); }" % (t, get, t, index))
+                lines.append("    void %s(std::optional<std::vector<%s>> value) { setEnumList(%s, std::move(value)); }" % (put, t, index))
             elif kind == "Record":
                 lines.append("    const %s* %s() const;" % (t, get))
                 lines.append("    %s* %s();" % (t, get))
                 lines.append("    void %s(std::unique_ptr<%s> value);" % (put, t))
             elif kind == "TextList":
-                lines.append("    const TextList* %s() const { return listAt<TextList>(%d); }" % (get, index))
-                lines.append("    void %s(std::optional<TextList> value) { setOptional(%d, std::move(value)); }" % (put, index))
+                lines.append("    const TextList* %s() const { return listAt<TextList>(%s); }" % (get, index))
+                lines.append("    void %s(std::optional<TextList> value) { setOptional(%s, std::move(value)); }" % (put, index))
             elif kind == "RecordList":
                 lines.append("    std::optional<RecordListView<%s>> %s() const {" % (t, get))
-                lines.append("        const RecordList* list = listAt<RecordList>(%d);" % index)
+                lines.append("        const RecordList* list = listAt<RecordList>(%s);" % index)
                 lines.append("        return list ? std::optional<RecordListView<%s>>(RecordListView<%s>(*list)) : std::nullopt;" % (t, t))
                 lines.append("    }")
-                lines.append("    void %s(std::optional<RecordList> value) { setOptional(%d, std::move(value)); }" % (put, index))
+                lines.append("    void %s(std::optional<RecordList> value) { setOptional(%s, std::move(value)); }" % (put, index))
             else:  # RawRecord, RawRecordList, Untyped, UntypedList
-                lines.append("    const OrderedJson* %s() const { return jsonAt(%d); }" % (get, index))
-                lines.append("    void %s(const OrderedJson& value) { setJson(%d, value); }" % (put, index))
+                lines.append("    const OrderedJson* %s() const { return jsonAt(%s); }" % (get, index))
+                lines.append("    void %s(const OrderedJson& value) { setJson(%s, value); }" % (put, index))
         return lines
 
     def header(self, record):
@@ -183,6 +200,10 @@ class Generator:
             '#include "schema/records_fwd.h"',
             '#include "schema/schema_enums_fwd.h"',
             '#include "shared/core/models/schema/record.h"',
+        ]
+        if record.get("derivesFrom"):
+            lines.append('#include "schema/records/%s.h"' % snake(record["derivesFrom"]))
+        lines += [
             "",
             "#include <cstdint>",
             "#include <memory>",
@@ -274,14 +295,22 @@ class Generator:
             for i in range(0, len(slots), 16):
                 lines.append("    " + ", ".join("0x%04X" % s for s in slots[i : i + 16]) + ",")
             lines.append("}};")
+            base_table, base_map = "nullptr", "nullptr"
+            if record.get("derivesFrom"):
+                indices = self.base_members(record)
+                lines.append("constexpr std::array<std::uint16_t, %d> %sBaseMembers{{" % (len(indices), lower_name(name)))
+                lines.append("    " + ", ".join(str(i) for i in indices) + ",")
+                lines.append("}};")
+                base_table = "&" + self.table_name(record["derivesFrom"])
+                base_map = "%sBaseMembers.data()" % lower_name(name)
             lines.append("std::unique_ptr<Record> make%s() {" % name)
             lines.append("    return std::make_unique<%s>();" % name)
             lines.append("}")
             lower = name[:1].lower() + name[1:]
             lines.append(
-                "constinit const RecordInfo %s{%s, %sMembers.data(), %sMembers.size(), %sKeySlots.data(), %sKeySlots.size(), %s, nullptr, &make%s};"
+                "constinit const RecordInfo %s{%s, %sMembers.data(), %sMembers.size(), %sKeySlots.data(), %sKeySlots.size(), %s, %s, %s, &make%s};"
                 % (self.table_name(name), cpp_string(name), lower, lower, lower, lower,
-                   "true" if record.get("base") == "BaseConnection" else "false", name)
+                   "true" if record.get("base") == "BaseConnection" else "false", base_table, base_map, name)
             )
         lines += ["", "}  // namespace generated", ""]
         for record in self.records:
@@ -312,21 +341,23 @@ class Generator:
                 "    return record;",
                 "}",
             ]
-        for index, member in enumerate(record["members"]):
+        mapped = self.has_derived(record)
+        for position, member in enumerate(record["members"]):
             if self.kind(member) != "Record":
                 continue
+            index = "ownIndex(staticInfo(), %d)" % position if mapped else str(position)
             t = member["type"]
             get = self.cpp_member(member["member"])
             put = "set" + upper_first(member["member"])
             lines += [
                 "const %s* %s::%s() const {" % (t, name, get),
-                "    return static_cast<const %s*>(recordAt(%d));" % (t, index),
+                "    return static_cast<const %s*>(recordAt(%s));" % (t, index),
                 "}",
                 "%s* %s::%s() {" % (t, name, get),
-                "    return static_cast<%s*>(recordAt(%d));" % (t, index),
+                "    return static_cast<%s*>(recordAt(%s));" % (t, index),
                 "}",
                 "void %s::%s(std::unique_ptr<%s> value) {" % (name, put, t),
-                "    setRecord(%d, std::move(value));" % index,
+                "    setRecord(%s, std::move(value));" % index,
                 "}",
             ]
         lines.append("")

@@ -379,6 +379,59 @@ RECORDS = {
     "SyntaxHighlightingItem": expect(17, first="BackColorString", last=UNKNOWN_PROPERTIES, resolved=8),
     # No resolved copy of this record exists.
     "X509CertificateZARVIX": expect(12, first="ExpiresOn", last="Version"),
+    # The credential record: the common members, the external sources, the
+    # credentials the record holds itself, then three more sources.
+    "CredentialsConnection": expect(
+        600,
+        first=UNKNOWN_PROPERTIES,
+        last="SafeProxmoxToken",
+        at={"ConnectionSubType": 2, "OTPType": 26, "PleasantPasswordServerAuthenticationMode": 27, "RSASecurIDPin": 481, "AllowOTPRetrieval": 485, "X509SmartcardPin": 568, "ProtonPassAccountId": 569, "ProxmoxAuthenticationMode": 590},
+        searchable=274,
+        resolved=406,
+        protects=71,
+    ),
+    "DataEntryConnection": expect(
+        356,
+        first=UNKNOWN_PROPERTIES,
+        last="UsernameHtmlElementName",
+        at={"Alarms": 2, "WalletType": 216, "AdditionalBrowserArguments": 217, "ZoomFactor": 306, "SafeWifiAttachedStoragePassword": 307, "ConnectionTypeInfos": 321},
+        searchable=209,
+        resolved=249,
+        protects=29,
+    ),
+    "DataEntryConnectionTypeInfo": expect(5, first="Data", last=UNKNOWN_PROPERTIES, at={"SafeData": 3}, resolved=3, protects=1),
+    "DataEntryAlarmValue": expect(7, first="AlarmCode", last=UNKNOWN_PROPERTIES, resolved=5, protects=1),
+    "DataEntryDoorCodeValue": expect(6, first="DoorCode", last=UNKNOWN_PROPERTIES, resolved=4, protects=1),
+    # Written out of alphabetical order: "SafeValue" follows "ValueType".
+    "DataEntryOtherValue": expect(9, first="Description", tail=["ValueType", "SafeValue", UNKNOWN_PROPERTIES, "Value"], resolved=4, protects=1),
+    "DataEntryIPListItem": expect(14, first="Description", last="VlanID", at={UNKNOWN_PROPERTIES: 13}, resolved=13),
+    "DataEntryIPListDynamicSettings": expect(7, first="DuplicateCheckMode", last=UNKNOWN_PROPERTIES, resolved=2),
+    "DocumentConnection": expect(29, first=UNKNOWN_PROPERTIES, last="IsEmpty", at={"XMLViewer": 28}, resolved=11, protects=1),
+    # The resolved copy of this record carries no member at all.
+    "StatsConnection": expect(9, first=UNKNOWN_PROPERTIES, last="TodoOpenCount", at={"IsEmpty": 8}),
+    "InventoryReportConnection": expect(19, first=UNKNOWN_PROPERTIES, last="UserName", resolved=6, protects=1),
+    "DataReportConnection": expect(16, first=UNKNOWN_PROPERTIES, last="UserName", resolved=11, protects=2),
+    "DataReportParameter": expect(7, first="ParameterDataType", last=UNKNOWN_PROPERTIES, resolved=4, protects=1),
+    "SecurityConnection": expect(
+        34,
+        first=UNKNOWN_PROPERTIES,
+        last="IsEmpty",
+        at={"SynchronizeDocumentationToOfflineMode": 23, "SynchronizeDocumentToOfflineMode": 24, "ViewRoles": 33},
+        resolved=4,
+    ),
+    "SNMPReportConnection": expect(23, first=UNKNOWN_PROPERTIES, last="Version", resolved=14, protects=4),
+    "ReportToolConnection": expect(20, first=UNKNOWN_PROPERTIES, last="IsEmpty", at={"Timeout": 19}, resolved=13),
+    # No "UnknownProperties" in these two.
+    "LansweeperAssetQueryParameters": expect(5, first="Conditions", last="Types", resolved=3),
+    "LansweeperFilterCondition": expect(3, first="Expression", last="Value", resolved=1),
+    "CustomFieldEntity": expect(8, first="CustomFieldHidden", last=UNKNOWN_PROPERTIES, resolved=4, protects=1),
+    "PasswordHistory": expect(14, first="IsRevealed", last=UNKNOWN_PROPERTIES, resolved=8, protects=1),
+    "ContactLinkItem": expect(5, first="ContactLinkCustom", last=UNKNOWN_PROPERTIES, resolved=3),
+    # The resolved copy of the history carries none of its members.
+    "ContactLinkHistory": expect(6, first="ContactLinkCustom", last="EndDateTime", at={UNKNOWN_PROPERTIES: 5}),
+    "SoftwareContactItem": expect(6, first="ContactID", last=UNKNOWN_PROPERTIES, resolved=5, protects=1),
+    "CustomParameters": expect(51, first="ExtraParametersData", last="IsEmpty", at={"Parameter1Value": 9, "ParametersData": 43}, resolved=28, protects=5),
+    "ParameterData": expect(10, first="DefaultValue", last="IsEmpty", resolved=5),
 }
 
 # The entry record is declared in groups; inside a group the keys are sorted
@@ -417,6 +470,106 @@ CONNECTION_LONE_FLAG = "HasOfflineEmbeddedDataInfo"
 CONNECTION_SEARCHABLE_KINDS = {"text": 134, "integer": 13, "real": 1, "date-time": 2, "text-list": 2, "untyped": 1}
 CONNECTION_RESOLVED_KINDS = {"text": 113, "record": 120, "record-list": 2}
 CONNECTION_SELF_LISTS = ["Children", "TemplateGroup"]
+
+# Protected forms whose clear member is not their key without "Safe". The
+# e-mail passwords of a data entry are kept in "Email...EncryptedPassword".
+PROTECTED_PARTNERS = {
+    "DataEntryConnection": {
+        "SafeCreditCard": "CreditCardNumber",
+        "SafeCreditCardSC": "CreditCardSecurity",
+        "EncryptedSecureNote": "SecureNoteRtf",
+        "EmailIMAPEncryptedPassword": "EmailIMAPPassword",
+        "EmailPOP3EncryptedPassword": "EmailPOP3Password",
+        "EmailSMTPEncryptedPassword": "EmailSMTPPassword",
+    },
+    "DataReportParameter": {"SafeParamDefault": "ParameterDefaultValue"},
+    "CustomParameters": {"SafeParam%dDefault" % n: "Parameter%dDefaultValue" % n for n in range(1, 6)},
+}
+# Keys where "Safe" means a bank's safe-deposit box or a CyberArk safe: they
+# hold no protected form.
+NOT_PROTECTED = {
+    "DataEntryConnection": ["SafeDepositAddress", "SafeDepositBoxNumber", "SafeDepositCustomerServiceNumber", "SafeDepositInstitution", "SafeDepositPasscode"],
+    "CredentialsConnection": ["CyberArkSafeName", "CyberArkAimSafeName"],
+}
+# Product names that contain "Safe": a protected form never takes its mark
+# from inside them. (name, only at the start of a key)
+SAFE_PRODUCT_NAMES = [("BeyondTrustPasswordSafe", False), ("MatesoPasswordSafe", False), ("OneIdentitySafeguard", False), ("PasswordSafe", True)]
+
+# The two records with a text search of their own: every text, integer, real
+# and date-time member takes part except the secrets listed here.
+SEARCHABLE_SCALAR_KINDS = {"text", "integer", "real", "date-time"}
+SEARCH_RULES = {
+    "CredentialsConnection": {
+        "kinds": {"text": 262, "integer": 10, "real": 1, "date-time": 1},
+        "excluded": [
+            "Password", "SafePassword", "PleasantPasswordServerPassword", "SafePleasantPasswordServerPassword",
+            "SafeSecretServerPassword", "SafeSecretServerPrivateKeyModePassword", "SecretServerPassword",
+            "SecretServerPrivateKeyModePassword", "SafeStickyPasswordPassword", "StickyPasswordPassword",
+            "TeamPassPassword", "TeamPassSafePassword", "TopicusApplicationID", "TopicusSafeApplicationID",
+            "SafeZohoVaultPassphrase", "SafeZohoVaultPassword", "ZohoVaultPassphrase", "ZohoVaultPassword",
+            "RoboFormPassword", "SafeRoboFormPassword", "AzureKeyVaultClientSecret", "SafeAzureKeyVaultClientSecret",
+            "BeyondTrustPasswordSafeApplicationAPIKey", "BeyondTrustPasswordSafePassword",
+            "SafeBeyondTrustPasswordSafeApplicationAPIKey", "SafeBeyondTrustPasswordSafePassword",
+            "BitwardenClientSecret", "BitwardenPassword", "BitwardenPrivateKeyModePassword",
+            "SafeBitwardenClientSecret", "SafeBitwardenPassword", "SafeBitwardenPrivateKeyModePassword",
+            "CentrifyPassword", "CentrifySafePassword", "CyberArkAimApplicationId", "CyberArkAimSafeApplicationId",
+            "CyberArkPassword", "CyberArkSafePassword", "DashlanePassword", "SafeDashlanePassword", "KeePassPassword",
+            "SafeKeePassPassword", "KeeperPassword", "SafeKeeperPassword", "LAPSHostPassword", "LAPSHostSafePassword",
+            "LastPassPassword", "LastPassSafePassword", "MatesoPasswordSafePassword", "SafeMatesoPasswordSafePassword",
+            "OnePasswordDatabasePassword", "OnePasswordDatabaseSafePassword", "OnePasswordSafeSecretKey",
+            "OnePasswordSecretKey", "OnePasswordServiceAccountToken", "SafeOnePasswordServiceAccountToken",
+            "PassboltUserPassphrase", "PassboltUserPrivateKey", "PassboltUserSafePassphrase",
+            "PassboltUserSafePrivateKey", "PassPortalDuoMFABypassCode", "PassPortalOrganizationPassphrase",
+            "PassPortalPassword", "SafePassPortalDuoMFABypassCode", "SafePassPortalOrganizationPassphrase",
+            "SafePassPortalPassword", "PasswordDepotPassword", "PasswordDepotSafePassword", "PasswordstateAPIKey",
+            "PasswordstateMFASecret", "PasswordstatePassword", "PasswordstateUserAPIKey", "SafePasswordstateAPIKey",
+            "SafePasswordstateMFASecret", "SafePasswordstatePassword", "SafePasswordstateUserAPIKey",
+            "HashiCorpVaultPassword", "HashiCorpVaultToken", "SafeHashiCorpVaultPassword", "SafeHashiCorpVaultToken",
+            "HuduApiKey", "HuduSafeApiKey", "ITGlueApiKey", "ITGlueSafeApiKey", "ITPortalApiKey", "ITPortalSafeApiKey",
+            "OneIdentitySafeguardPassword", "SafeOneIdentitySafeguardPassword", "PsonoApiKeyId",
+            "PsonoApiKeyPrivateKey", "PsonoApiKeySecretKey", "PsonoSecretKey", "SafePsonoApiKeyId",
+            "SafePsonoApiKeyPrivateKey", "SafePsonoApiKeySecretKey", "SafePsonoSecretKey", "RSASecurIDPin",
+            "SafeRSASecurIDPin", "OTPKey", "SafeOTPKey", "PrivateKeyCertificateData", "PrivateKeyData",
+            "PrivateKeyOverridePassword", "PrivateKeyPassPhrase", "SafePrivateKeyCertificateData",
+            "SafePrivateKeyData", "SafePrivateKeyOverridePassword", "SafePrivateKeyPassPhrase", "APIKey", "SafeAPIKey",
+            "ClientSecret", "SafeClientSecret", "ConnectionString", "SafeConnectionString", "JWTSecret", "JWTToken",
+            "SafeJWTSecret", "SafeJWTToken", "PasskeyPrivateKey", "SafePasskeyPrivateKey", "PGPPassphrase",
+            "PGPPrivateKey", "PGPPublicKey", "SafePGPPassphrase", "SafePGPPrivateKey", "SafePGPPublicKey",
+            "SafeX509CertificatePassword", "SafeX509SmartcardPin", "X509CertificatePassword", "X509SmartcardPin",
+            "ProtonPassExtraPassword", "ProtonPassPassword", "SafeProtonPassExtraPassword", "SafeProtonPassPassword",
+            "LockSelfAuthToken", "LockSelfLsToken", "SafeLockSelfAuthToken", "SafeLockSelfLsToken", "ProxmoxPassword",
+            "ProxmoxToken", "SafeProxmoxPassword", "SafeProxmoxToken",
+        ],
+    },
+    "DataEntryConnection": {
+        "kinds": {"text": 180, "integer": 13, "date-time": 16},
+        "excluded": [
+            "ApplicationSendKeyPassword", "SafeApplicationSendKeyPassword", "BankPin", "SafeBankPin",
+            "SafeDepositBoxNumber", "SafeDepositPasscode", "SafeSafeDepositBoxNumber", "SafeSafeDepositPasscode",
+            "CreditCardNumber", "CreditCardPassword", "CreditCardPin", "CreditCardSecureCode", "CreditCardSecurity",
+            "CreditCardVerifiedBy", "SafeCreditCard", "SafeCreditCardPassword", "SafeCreditCardPin",
+            "SafeCreditCardSC", "SafeCreditCardSecureCode", "SafeCreditCardVerifiedBy", "EmailIMAPEncryptedPassword",
+            "EmailIMAPPassword", "EmailPOP3EncryptedPassword", "EmailPOP3Password", "EmailSMTPEncryptedPassword",
+            "EmailSMTPPassword", "PassportNumber", "SafePassportNumber", "EncryptedSecureNote", "SecureNoteRtf",
+            "SafeSecurityAnswer1", "SafeSecurityAnswer2", "SafeSecurityAnswer3", "SafeSecurityAnswer4",
+            "SafeSecurityAnswer5", "SecurityAnswer1", "SecurityAnswer2", "SecurityAnswer3", "SecurityAnswer4",
+            "SecurityAnswer5", "SafeSoftwareSerials", "SoftwareSerials", "SafeWalletDriverLicense",
+            "SafeWalletSocialSecurityNumber", "WalletDriverLicense", "WalletSocialSecurityNumber", "SafeWebOTPKey",
+            "SafeWebPassword", "WebOTPKey", "WebPassword", "SafeWifiAttachedStoragePassword",
+            "SafeWifiBaseStationPassword", "SafeWifiWirelessNetworkPassword", "WifiAttachedStoragePassword",
+            "WifiBaseStationPassword", "WifiWirelessNetworkPassword", "Password", "SafePassword",
+        ],
+    },
+}
+# Protected members whose clear member is in the same record.
+PROTECTED_PAIRS = {"CredentialsConnection": 71, "DataEntryConnection": 29}
+# The resolved copy carries every text, sub-record and list of records of these
+# records except the identifiers named here.
+RESOLVED_ALL_BUT = {"CredentialsConnection": [], "DataEntryConnection": ["CredentialConnectionID", "PersonalConnectionID"]}
+# The data-entry members stand in groups, one per kind of data entry; inside a
+# group the keys are sorted alphabetically, ignoring case.
+DATA_ENTRY = "DataEntryConnection"
+DATA_ENTRY_GROUPS = [1, 21, 12, 7, 26, 1, 13, 1, 26, 18, 11, 4, 10, 5, 15, 20, 11, 13, 90, 14, 36]
 
 
 def render_record(record):
@@ -494,12 +647,24 @@ def check_record_member(c, record_name, member, enums, known_records):
         c.check(kind in RESOLVED_KINDS, where + ": a resolved copy carries no %s member" % kind)
 
     # A protected form sits under the clear key with "Safe" put in front of it
-    # or after a provider's name; the clear key is the same key without it.
+    # or after a provider's name; the clear key is the same key without it,
+    # except for the few pairs named in PROTECTED_PARTNERS.
+    partners = PROTECTED_PARTNERS.get(record_name, {})
+    not_protected = NOT_PROTECTED.get(record_name, [])
     if "protects" in member:
+        clear = member["protects"]
         c.check(kind == "text", where + ": a protected form is text")
-        if c.check(SAFE in key, where + ": protects on a key without %s" % SAFE):
-            c.check(member["protects"] == key.replace(SAFE, "", 1), where + ": protects %s, expected %s" % (member["protects"], key.replace(SAFE, "", 1)))
-    elif kind == "text" and key.startswith(SAFE) and key[len(SAFE):][:1].isupper():
+        c.check(key not in not_protected, where + ": holds no protected form and must not protect a member")
+        if key in partners:
+            c.check(clear == partners[key], where + ": protects %s, expected %s" % (clear, partners[key]))
+        elif c.check(SAFE in key, where + ": protects on a key without %s" % SAFE):
+            c.check(clear == key.replace(SAFE, "", 1), where + ": protects %s, expected %s" % (clear, key.replace(SAFE, "", 1)))
+            for product, at_start in SAFE_PRODUCT_NAMES:
+                if (key.startswith(product) if at_start else product in key):
+                    c.check(clear.startswith(product) if at_start else product in clear, where + ": the %s of the product name %s is no protection mark" % (SAFE, product))
+    elif key in partners:
+        c.fault(where + ": a protected form must say which member it protects")
+    elif kind == "text" and key.startswith(SAFE) and key[len(SAFE):][:1].isupper() and key not in not_protected:
         c.fault(where + ": a text key beginning with %s must say which member it protects" % SAFE)
 
 
@@ -552,7 +717,12 @@ def check_record(c, record, enums, known_records):
         parent = known_records.get(derives)
         if c.check(isinstance(parent, dict), name + ": derivesFrom names no record file: %r" % (derives,)):
             c.check(derives != name, name + ": a record cannot derive from itself")
-            c.check(base == BASE_CONNECTION and parent["base"] == BASE_CONNECTION, name + ": only %s records derive from one another" % BASE_CONNECTION)
+            c.check(base == parent["base"], name + ": derives from %s, whose base differs" % derives)
+            # The derived record's list is complete: it holds every member of
+            # its parent, alike and in the same order.
+            own = iter((m["key"], m["member"], m["kind"], m.get("type")) for m in members)
+            inherited = [(m["key"], m["member"], m["kind"], m.get("type")) for m in parent["members"]]
+            c.check(all(m in own for m in inherited), name + ": must hold every member of %s, alike and in its order" % derives)
     return True
 
 
@@ -613,6 +783,46 @@ def check_connection(c, record):
     c.check(not unsearched, "Connection: text members left out of the search: " + ", ".join(unsearched))
 
 
+def check_search_and_pairs(c, record):
+    name = record["name"]
+    members = record["members"]
+    keys = {m["key"]: m for m in members}
+    rules = SEARCH_RULES.get(name)
+    if rules is not None:
+        excluded = set(rules["excluded"])
+        for key in rules["excluded"]:
+            m = keys.get(key)
+            c.check(m is not None and m["kind"] == "text", "%s: excluded from the search: %s is no text member" % (name, key))
+        found = {}
+        for m in members:
+            expected = m["kind"] in SEARCHABLE_SCALAR_KINDS and m["key"] not in excluded
+            if bool(m.get("searchable")) != expected:
+                c.fault("%s.%s: searchable must be %s" % (name, m["key"], str(expected).lower()))
+            if m.get("searchable"):
+                found[m["kind"]] = found.get(m["kind"], 0) + 1
+        c.check(found == rules["kinds"], "%s: searchable members by kind %s, expected %s" % (name, sorted(found.items()), sorted(rules["kinds"].items())))
+    if name in PROTECTED_PAIRS:
+        pairs = sum(1 for m in members if m.get("protects") in keys)
+        c.check(pairs == PROTECTED_PAIRS[name], "%s: %d protected members with their clear member, expected %d" % (name, pairs, PROTECTED_PAIRS[name]))
+    if name in RESOLVED_ALL_BUT:
+        left_out = set(RESOLVED_ALL_BUT[name])
+        for m in members:
+            expected = (m["kind"] == "text" and m["key"] not in left_out) or m["kind"] in RECORD_KINDS
+            if bool(m.get("resolved")) != expected:
+                c.fault("%s.%s: resolved must be %s" % (name, m["key"], str(expected).lower()))
+
+
+def check_data_entry_groups(c, record):
+    keys = [m["key"] for m in record["members"]][1:]
+    if not c.check(len(keys) == sum(DATA_ENTRY_GROUPS), "%s: member groups do not cover the record" % DATA_ENTRY):
+        return
+    start = 0
+    for size in DATA_ENTRY_GROUPS:
+        group = keys[start:start + size]
+        c.check(group == sorted(group, key=str.lower), "%s: the group at positions %d to %d is not in alphabetical order" % (DATA_ENTRY, start + 2, start + size + 1))
+        start += size
+
+
 def validate_records(enum_data, records, pending):
     """records: name -> record object; pending: the pending_records object."""
     c = Checker()
@@ -649,6 +859,10 @@ def validate_records(enum_data, records, pending):
         c.check(name in records, "missing record file %s.json" % name)
     if CONNECTION in records:
         check_connection(c, records[CONNECTION])
+    for name, record in records.items():
+        check_search_and_pairs(c, record)
+    if DATA_ENTRY in records:
+        check_data_entry_groups(c, records[DATA_ENTRY])
     return c.faults
 
 
@@ -717,12 +931,42 @@ def self_test(enum_data, records, pending):
     def stray_pending(records, pending):
         pending["pending"].append("ZzzNeverNamed")
 
+    def member_of(records, name, key):
+        return next(m for m in records[name]["members"] if m["key"] == key)
+
+    def secret_searched(records, pending):
+        member_of(records, "CredentialsConnection", "Password")["searchable"] = True
+
+    def deposit_box_protected(records, pending):
+        member = member_of(records, "DataEntryConnection", "SafeDepositAddress")
+        member.pop("searchable", None)
+        member["protects"] = "DepositAddress"
+
+    def product_name_split(records, pending):
+        member_of(records, "CredentialsConnection", "BeyondTrustPasswordSafePassword")["protects"] = "BeyondTrustPasswordPassword"
+
+    def wrong_partner(records, pending):
+        member_of(records, "DataEntryConnection", "SafeCreditCard")["protects"] = "CreditCard"
+
+    def derived_incomplete(records, pending):
+        records["ContactLinkHistory"]["members"].pop(0)
+
+    def data_entry_out_of_order(records, pending):
+        members = records["DataEntryConnection"]["members"]
+        members[3], members[4] = members[4], members[3]
+
     cases = [
         (drop_member, "members, expected 535"),
         (colliding_key, "collide as IP"),
         (unknown_type, "unknown record NoSuchRecord"),
         (bad_name, "the rule gives ipAddressLabel"),
         (stray_pending, "ZzzNeverNamed is named by no member"),
+        (secret_searched, "CredentialsConnection.Password: searchable must be false"),
+        (deposit_box_protected, "SafeDepositAddress: holds no protected form"),
+        (product_name_split, "product name BeyondTrustPasswordSafe"),
+        (wrong_partner, "protects CreditCard, expected CreditCardNumber"),
+        (derived_incomplete, "must hold every member of ContactLinkItem"),
+        (data_entry_out_of_order, "positions 3 to 23 is not in alphabetical order"),
     ]
     failures = []
     for mutate, expected in cases:

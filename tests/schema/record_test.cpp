@@ -335,7 +335,7 @@ TEST(RecordFixtures, UnmodelledFamiliesTravelByteForByte) {
     const std::string input = fixture("unmodelled_family.json");
     const ordered_json source = ordered_json::parse(input);
     const ordered_json written = Connection::fromJsonText(input).toJson();
-    for (const char* family : {"RDP", "MetaInformation", "Credentials"}) {
+    for (const char* family : {"RDP", "MetaInformation"}) {
         EXPECT_EQ(written[family].dump(), source[family].dump()) << family;
     }
     const std::string text = Connection::fromJsonText(input).toJsonText();
@@ -454,6 +454,59 @@ TEST(RecordSearch, PropertyMatchingRule) {
     EXPECT_TRUE(ModelHelper::searchInProperty("ÉCOLE Zürich", "ecole zurich"));
     EXPECT_TRUE(ModelHelper::searchInProperty("ΣΟΦΙΑ", "σοφια"));
     EXPECT_FALSE(ModelHelper::searchInProperty("resume", "résumé"));
+}
+
+// A base record and a derived one whose table places the base's members its
+// own way, as the generator makes them for derived records.
+extern const RecordInfo testBaseInfo;
+extern const RecordInfo testDerivedInfo;
+
+class TestBase : public Record {
+public:
+    static const RecordInfo& staticInfo() { return testBaseInfo; }
+    const RecordInfo& schemaInfo() const override { return testBaseInfo; }
+    std::unique_ptr<Record> clone() const override { return std::make_unique<TestBase>(*this); }
+    std::optional<std::string_view> b() const { return textAt(ownIndex(staticInfo(), 1)); }
+    void setB(std::optional<std::string> value) { setOptional(ownIndex(staticInfo(), 1), std::move(value)); }
+};
+
+class TestDerived : public TestBase {
+public:
+    const RecordInfo& schemaInfo() const override { return testDerivedInfo; }
+    std::unique_ptr<Record> clone() const override { return std::make_unique<TestDerived>(*this); }
+    void setX(std::optional<std::string> value) { setOptional(1, std::move(value)); }
+};
+
+constexpr MemberInfo testBaseMembers[] = {
+    {"A", "a", "\"A\":", MemberKind::Text, 0, nullptr, nullptr, "", ""},
+    {"B", "b", "\"B\":", MemberKind::Text, 0, nullptr, nullptr, "", ""},
+};
+constexpr MemberInfo testDerivedMembers[] = {
+    {"A", "a", "\"A\":", MemberKind::Text, 0, nullptr, nullptr, "", ""},
+    {"X", "x", "\"X\":", MemberKind::Text, 0, nullptr, nullptr, "", ""},
+    {"B", "b", "\"B\":", MemberKind::Text, 0, nullptr, nullptr, "", ""},
+};
+constexpr std::uint16_t noKeys[] = {emptyKeySlot};
+constexpr std::uint16_t testDerivedBaseMembers[] = {0, 2};
+const RecordInfo testBaseInfo{"TestBase", testBaseMembers, 2, noKeys, 1, false, nullptr, nullptr, [] {
+                                  return std::unique_ptr<Record>(new TestBase);
+                              }};
+const RecordInfo testDerivedInfo{
+    "TestDerived", testDerivedMembers, 3, noKeys, 1, false, &testBaseInfo, testDerivedBaseMembers, [] {
+        return std::unique_ptr<Record>(new TestDerived);
+    }};
+
+TEST(RecordAccess, BaseAccessorsFindTheirMembersInADerivedRecord) {
+    TestDerived derived;
+    derived.setB("b");
+    derived.setX("x");
+    const TestBase& asBase = derived;
+    EXPECT_EQ(asBase.b(), "b");
+    EXPECT_EQ(asBase.toJsonText(), R"({"A":null,"X":"x","B":"b"})");
+    EXPECT_EQ(asBase.clone()->toJsonText(), R"({"A":null,"X":"x","B":"b"})");
+    TestBase base;
+    base.setB("b");
+    EXPECT_EQ(base.toJsonText(), R"({"A":null,"B":"b"})");
 }
 
 }  // namespace

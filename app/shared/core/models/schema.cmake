@@ -46,6 +46,7 @@ add_library(korvane-schema-records STATIC
   ${CMAKE_CURRENT_LIST_DIR}/schema/record_reader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/schema/record_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/schema/model_helper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/schema/credential_target.cpp
   ${korvane_schema_record_outputs})
 target_link_libraries(korvane-schema-records PUBLIC korvane-schema-enums korvane-core Qt6::Core)
 set_target_properties(korvane-schema-records PROPERTIES AUTOMOC OFF)

@@ -45,6 +45,22 @@ auto findSlot(const std::vector<Slot>& slots, std::size_t index) {
 
 }  // namespace
 
+std::size_t Record::ownIndex(const RecordInfo& declared, std::size_t index) const {
+    // Walk from the dynamic class up to `declared`, then map back down.
+    const RecordInfo* chain[8];
+    std::size_t depth = 0;
+    for (const RecordInfo* info = &schemaInfo(); info != &declared; info = info->derivesFrom) {
+        if (!info || depth == std::size(chain)) {
+            return index;  // not derived from `declared`: only a misuse can get here
+        }
+        chain[depth++] = info;
+    }
+    while (depth > 0) {
+        index = chain[--depth]->baseMembers[index];
+    }
+    return index;
+}
+
 const SlotValue* Record::slotAt(std::size_t index) const {
     const auto it = findSlot(slots, index);
     return it != slots.end() && it->index == index ? &it->value : nullptr;

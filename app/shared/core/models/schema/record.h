@@ -158,6 +158,12 @@ protected:
     Record& operator=(const Record&) = default;
     Record& operator=(Record&&) noexcept = default;
 
+    // Member `index` of class `declared` as an index of this record's own
+    // class: the same unless this is a derived record, whose table places the
+    // base's members its own way. Used by the accessors of records that have
+    // derived records.
+    std::size_t ownIndex(const RecordInfo& declared, std::size_t index) const;
+
     const SlotValue* slotAt(std::size_t index) const;
     SlotValue* slotAt(std::size_t index);
     void setSlot(std::size_t index, SlotValue value);

@@ -64,8 +64,11 @@ struct RecordInfo {
     std::size_t keySlotCount;
     // Records deriving from BaseConnection: "UnknownProperties" is member 0.
     bool baseConnection;
-    // The record class this one derives from besides BaseConnection, if any.
+    // The record class this one derives from besides BaseConnection, if any,
+    // and where each of its members sits here (baseMembers[i] is this
+    // record's index of the base's member i).
     const RecordInfo* derivesFrom;
+    const std::uint16_t* baseMembers;
     std::unique_ptr<Record> (*make)();
 };
 
