@@ -248,6 +248,8 @@ class Generator:
             flags.append("searchableMember")
         if member.get("resolved"):
             flags.append("resolvedMember")
+        if "protects" in member:
+            flags.append("protectedMember")
         t = member.get("type", "")
         enum_table = "&EnumInfo<%s>::table" % t if kind in ("Enum", "EnumList") else "nullptr"
         record_table = "&%s" % self.table_name(t) if kind in ("Record", "RecordList") else "nullptr"

@@ -471,16 +471,17 @@ CONNECTION_SEARCHABLE_KINDS = {"text": 134, "integer": 13, "real": 1, "date-time
 CONNECTION_RESOLVED_KINDS = {"text": 113, "record": 120, "record-list": 2}
 CONNECTION_SELF_LISTS = ["Children", "TemplateGroup"]
 
-# Protected forms whose clear member is not their key without "Safe". The
-# e-mail passwords of a data entry are kept in "Email...EncryptedPassword".
+# Protected forms whose clear member is not their key without "Safe"; an
+# empty name marks a protected form without a clear member (the e-mail
+# passwords of a data entry exist only as "Email...EncryptedPassword").
 PROTECTED_PARTNERS = {
     "DataEntryConnection": {
         "SafeCreditCard": "CreditCardNumber",
         "SafeCreditCardSC": "CreditCardSecurity",
         "EncryptedSecureNote": "SecureNoteRtf",
-        "EmailIMAPEncryptedPassword": "EmailIMAPPassword",
-        "EmailPOP3EncryptedPassword": "EmailPOP3Password",
-        "EmailSMTPEncryptedPassword": "EmailSMTPPassword",
+        "EmailIMAPEncryptedPassword": "",
+        "EmailPOP3EncryptedPassword": "",
+        "EmailSMTPEncryptedPassword": "",
     },
     "DataReportParameter": {"SafeParamDefault": "ParameterDefaultValue"},
     "CustomParameters": {"SafeParam%dDefault" % n: "Parameter%dDefaultValue" % n for n in range(1, 6)},
@@ -562,7 +563,9 @@ SEARCH_RULES = {
     },
 }
 # Protected members whose clear member is in the same record.
-PROTECTED_PAIRS = {"CredentialsConnection": 71, "DataEntryConnection": 29}
+# Protected members whose clear member is in the same record (the data entry's
+# 29 protected members include the three e-mail passwords, which have none).
+PROTECTED_PAIRS = {"CredentialsConnection": 71, "DataEntryConnection": 26}
 # The resolved copy carries every text, sub-record and list of records of these
 # records except the identifiers named here.
 RESOLVED_ALL_BUT = {"CredentialsConnection": [], "DataEntryConnection": ["CredentialConnectionID", "PersonalConnectionID"]}
@@ -614,7 +617,8 @@ def check_record_member_shape(c, where, member):
     if "type" in member:
         c.check(isinstance(member["type"], str) and IDENTIFIER.match(member["type"]), where + ": bad type %r" % (member["type"],))
     if "protects" in member:
-        c.check(isinstance(member["protects"], str) and IDENTIFIER.match(member["protects"]), where + ": bad protects %r" % (member["protects"],))
+        # An empty name: a protected form without a clear member.
+        c.check(isinstance(member["protects"], str) and (member["protects"] == "" or IDENTIFIER.match(member["protects"])), where + ": bad protects %r" % (member["protects"],))
     return True
 
 
@@ -742,7 +746,7 @@ def check_expectations(c, record, expected):
     if tail:
         c.check(keys[-len(tail):] == tail, "%s: last keys %s, expected %s" % (name, ", ".join(keys[-len(tail):]), ", ".join(tail)))
     for flag in ("searchable", "resolved", "protects"):
-        count = sum(1 for m in members if m.get(flag))
+        count = sum(1 for m in members if (flag in m if flag == "protects" else m.get(flag)))
         c.check(count == expected[flag], "%s: %d members with %s, expected %d" % (name, count, flag, expected[flag]))
 
 

@@ -61,6 +61,26 @@ TEST(CredentialRecords, EveryKindOfMemberIsAFixedPoint) {
     EXPECT_EQ(ordered_json::parse(written)["RDP"].dump(), R"({"Gateway":"gw"})");
 }
 
+TEST(CredentialRecords, ProtectedMembersAreMarkedInTheTables) {
+    const RecordInfo& info = DataEntryConnection::staticInfo();
+    int protectedMembers = 0;
+    for (std::size_t i = 0; i < info.memberCount; ++i) {
+        const MemberInfo& member = info.members[i];
+        if ((member.flags & protectedMember) == 0) {
+            continue;
+        }
+        ++protectedMembers;
+        if (member.key == "SafeCreditCard") {
+            EXPECT_EQ(member.protects, "CreditCardNumber");
+        }
+        if (member.key == "EmailIMAPEncryptedPassword") {
+            EXPECT_EQ(member.protects, "");  // no clear member
+        }
+        EXPECT_NE(member.key.substr(0, 11), "SafeDeposit");
+    }
+    EXPECT_EQ(protectedMembers, 29);
+}
+
 TEST(CredentialRecords, UndeclaredKeysAreDroppedAndPairsAreIndependent) {
     CredentialsConnection credentials = CredentialsConnection::fromJsonText(
         R"({"UserName":"u","Password":"p","SafeKasperskyPassword":"x","SafeTrueKeyPassword":"y"})");

@@ -39,6 +39,7 @@ enum class MemberKind : std::uint8_t {
 enum MemberFlag : std::uint8_t {
     searchableMember = 1,  // takes part in the record's text search
     resolvedMember = 2,    // the record's resolved copy carries it
+    protectedMember = 4,   // holds the protected form of a secret (see MemberInfo::protects)
 };
 
 struct MemberInfo {
@@ -50,7 +51,7 @@ struct MemberInfo {
     const EnumTable* enumTable;  // Enum, EnumList
     const RecordInfo* record;    // Record, RecordList
     std::string_view typeName;   // the enumeration or record named by the member, if any
-    std::string_view protects;   // on a protected member: the key of its clear member
+    std::string_view protects;   // on a protected member: the key of its clear member, if it has one
 };
 
 struct RecordInfo {
