@@ -16,7 +16,7 @@ import sys
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # keep the source folder free of caches
-from generate_records import Generator  # noqa: E402
+from generate_records import Generator, cpp_string  # noqa: E402
 
 CPP_KEYWORDS = set(
     """alignas alignof and and_eq asm auto bitand bitor bool break case catch char
@@ -37,20 +37,6 @@ HEADER_NOTE = "// Generated from schema/enumerations.json by schema/generate.py.
 
 def cpp_name(name):
     return name + "_" if name in CPP_KEYWORDS else name
-
-
-def cpp_string(text):
-    # Names are identifiers and text forms are "Enum.Member"; escape anyway so
-    # that a bad edit of the data cannot break out of the literal.
-    out = []
-    for ch in text:
-        if ch in '"\\':
-            out.append("\\" + ch)
-        elif " " <= ch <= "~":
-            out.append(ch)
-        else:
-            out.append("\\x%02x" % ord(ch) if ord(ch) < 0x80 else ch)
-    return '"' + "".join(out) + '"'
 
 
 def member_values(enum):

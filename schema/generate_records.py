@@ -69,6 +69,8 @@ def key_slots(members):
 
 
 def cpp_string(text):
+    # Names are identifiers and text forms are "Enum.Member"; escape anyway so
+    # that a bad edit of the data cannot break out of the literal.
     out = []
     for ch in text:
         if ch in '"\\':
@@ -76,7 +78,7 @@ def cpp_string(text):
         elif " " <= ch <= "~":
             out.append(ch)
         else:
-            raise ValueError("unexpected character in schema name: %r" % text)
+            out.append("\\x%02x" % ord(ch) if ord(ch) < 0x80 else ch)
     return '"' + "".join(out) + '"'
 
 

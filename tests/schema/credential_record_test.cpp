@@ -5,23 +5,16 @@
 #include "schema/schema_enums.h"
 #include "shared/core/models/schema/credential_target.h"
 
+#include "schema_fixtures.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <fstream>
-#include <sstream>
 
 namespace korvane::schema {
 namespace {
 
 using nlohmann::ordered_json;
-
-std::string fixture(const std::string& name) {
-    std::ifstream file(std::string(KORVANE_SCHEMA_FIXTURES) + "/" + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test::fixture;
 
 TEST(CredentialRecords, EmptyRecordsWriteEveryKey) {
     const ordered_json credentials = CredentialsConnection::fromJsonText("{}").toJson();

@@ -4,24 +4,18 @@
 #include "schema/schema_enums.h"
 #include "shared/core/models/schema/model_helper.h"
 
+#include "schema_fixtures.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace korvane::schema {
 namespace {
 
 using nlohmann::ordered_json;
-
-std::string fixture(const std::string& name) {
-    std::ifstream file(std::string(KORVANE_SCHEMA_FIXTURES) + "/" + name);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using test::fixture;
 
 std::vector<std::string> keysOf(const ordered_json& object) {
     std::vector<std::string> keys;

@@ -141,7 +141,6 @@ std::string removeTrailingJsonCommas(std::string_view text) {
 // Writes raw control characters inside strings as escape sequences, so that a
 // tab or line break typed into a note survives instead of breaking the text.
 std::string escapeControlCharsInStrings(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size() + 16);
     bool escaped = false;
@@ -149,28 +148,7 @@ std::string escapeControlCharsInStrings(std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (inString && !escaped && byte < 0x20) {
-            switch (c) {
-                case '\n':
-                    out.append("\\n");
-                    break;
-                case '\r':
-                    out.append("\\r");
-                    break;
-                case '\t':
-                    out.append("\\t");
-                    break;
-                case '\b':
-                    out.append("\\b");
-                    break;
-                case '\f':
-                    out.append("\\f");
-                    break;
-                default:
-                    out.append("\\u00");
-                    out.push_back(kHex[byte >> 4]);
-                    out.push_back(kHex[byte & 0xF]);
-                    break;
-            }
+            utf8::appendJsonEscaped(out, byte);
             continue;
         }
         if (escaped) {

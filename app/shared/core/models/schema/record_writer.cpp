@@ -26,7 +26,6 @@ bool needsEscape(unsigned char c) {
 }
 
 void writeEscapedRun(std::string& out, std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
     std::size_t i = 0;
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -40,36 +39,7 @@ void writeEscapedRun(std::string& out, std::string_view text) {
             i += point.length;
             continue;
         }
-        switch (c) {
-            case '"':
-                out.append("\\\"");
-                break;
-            case '\\':
-                out.append("\\\\");
-                break;
-            case '\b':
-                out.append("\\b");
-                break;
-            case '\f':
-                out.append("\\f");
-                break;
-            case '\n':
-                out.append("\\n");
-                break;
-            case '\r':
-                out.append("\\r");
-                break;
-            case '\t':
-                out.append("\\t");
-                break;
-            default:
-                if (c < 0x20) {
-                    const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-                    out.append(escaped, sizeof escaped);
-                } else {
-                    out.push_back(static_cast<char>(c));
-                }
-        }
+        utf8::appendJsonEscaped(out, c);
         ++i;
     }
 }
