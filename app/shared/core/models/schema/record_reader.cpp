@@ -24,6 +24,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace korvane::schema {
@@ -128,23 +129,23 @@ public:
         return true;
     }
     bool boolean(bool value) {
-        onScalar(OrderedJson(value));
+        onValue(OrderedJson(value));
         return true;
     }
     bool number_integer(std::int64_t value) {
-        onScalar(OrderedJson(value));
+        onValue(OrderedJson(value));
         return true;
     }
     bool number_unsigned(std::uint64_t value) {
-        onScalar(OrderedJson(value));
+        onValue(OrderedJson(value));
         return true;
     }
     bool number_float(double value, const std::string& /*text*/) {
-        onScalar(OrderedJson(value));
+        onValue(OrderedJson(value));
         return true;
     }
     bool string(std::string& value) {
-        onString(value);
+        onValue(value);
         return true;
     }
     bool binary(std::vector<std::uint8_t>& /*value*/) {
@@ -219,100 +220,87 @@ private:
         }
     }
 
-    void onString(std::string& value) {
+    // A string (std::string) or a boolean or number (OrderedJson).
+    // A string arrives as the parser's own buffer: it is moved out only where
+    // it is kept, so the buffer keeps its capacity for the next token.
+    template <typename Value>
+    void onValue(Value&& value) {
+        constexpr bool isText = std::is_same_v<std::decay_t<Value>, std::string>;
         if (frames.empty()) {
             throwRootNotObject();
         }
         Frame& top = frames.back();
         switch (top.type) {
-            case FrameType::Record: {
-                const MemberInfo* member = top.pending;
-                if (!member) {
-                    return;
+            case FrameType::Record:
+                if (top.pending) {
+                    storeValue(top, *top.pending, std::forward<Value>(value));
                 }
-                switch (member->kind) {
-                    case MemberKind::Text:
-                        store(top, std::move(value));
-                        return;
-                    case MemberKind::DateTime:
-                        store(top, Timestamp::parse(value));
-                        return;
-                    case MemberKind::Enum:
-                        store(top, EnumCode{readEnumValue(*member, nlohmann::json(value))});
-                        return;
-                    case MemberKind::Untyped:
-                        store(top, JsonBox(OrderedJson(std::move(value))));
-                        return;
-                    default:
-                        throwWrongKind(*top.info, *member);
-                }
-            }
+                return;
             case FrameType::TextList:
-                top.textList.emplace_back(std::move(value));
-                return;
-            case FrameType::RecordList:
-                throwWrongElement(*top.listMember, "null or a JSON object");
-            case FrameType::EnumList:
-                top.enumList.push_back(readEnumValue(*top.listMember, nlohmann::json(value)));
-                return;
-            case FrameType::Capture:
-                captureScalar(top, OrderedJson(std::move(value)));
-                return;
-            case FrameType::Skip:
-                return;
-        }
-    }
-
-    // Booleans and numbers.
-    void onScalar(OrderedJson value) {
-        if (frames.empty()) {
-            throwRootNotObject();
-        }
-        Frame& top = frames.back();
-        switch (top.type) {
-            case FrameType::Record: {
-                const MemberInfo* member = top.pending;
-                if (!member) {
+                if constexpr (isText) {
+                    top.textList.emplace_back(std::move(value));
                     return;
+                } else {
+                    throwWrongElement(*top.listMember, "null or a JSON string");
                 }
-                switch (member->kind) {
-                    case MemberKind::Boolean:
-                        if (!value.is_boolean()) {
-                            throwWrongKind(*top.info, *member);
-                        }
-                        store(top, value.get<bool>());
-                        return;
-                    case MemberKind::Integer:
-                        store(top, toInteger(*top.info, *member, value));
-                        return;
-                    case MemberKind::Real:
-                        if (!value.is_number()) {
-                            throwWrongKind(*top.info, *member);
-                        }
-                        store(top, value.get<double>());
-                        return;
-                    case MemberKind::Enum:
-                        store(top, EnumCode{readEnumValue(*member, toPlainJson(value))});
-                        return;
-                    case MemberKind::Untyped:
-                        store(top, JsonBox(std::move(value)));
-                        return;
-                    default:
-                        throwWrongKind(*top.info, *member);
-                }
-            }
-            case FrameType::TextList:
-                throwWrongElement(*top.listMember, "null or a JSON string");
             case FrameType::RecordList:
                 throwWrongElement(*top.listMember, "null or a JSON object");
             case FrameType::EnumList:
                 top.enumList.push_back(readEnumValue(*top.listMember, toPlainJson(value)));
                 return;
             case FrameType::Capture:
-                captureScalar(top, std::move(value));
+                captureScalar(top, OrderedJson(std::forward<Value>(value)));
                 return;
             case FrameType::Skip:
                 return;
+        }
+    }
+
+    // Strings are kept as they arrive, without a JSON value around them.
+    void storeValue(Frame& top, const MemberInfo& member, std::string& value) {
+        switch (member.kind) {
+            case MemberKind::Text:
+                store(top, std::move(value));
+                return;
+            case MemberKind::DateTime:
+                store(top, Timestamp::parse(value));
+                return;
+            case MemberKind::Enum:
+                store(top, EnumCode{readEnumValue(member, toPlainJson(value))});
+                return;
+            case MemberKind::Untyped:
+                store(top, JsonBox(OrderedJson(std::move(value))));
+                return;
+            default:
+                throwWrongKind(*top.info, member);
+        }
+    }
+
+    void storeValue(Frame& top, const MemberInfo& member, OrderedJson&& value) {
+        switch (member.kind) {
+            case MemberKind::Boolean:
+                if (!value.is_boolean()) {
+                    throwWrongKind(*top.info, member);
+                }
+                store(top, value.get<bool>());
+                return;
+            case MemberKind::Integer:
+                store(top, toInteger(*top.info, member, value));
+                return;
+            case MemberKind::Real:
+                if (!value.is_number()) {
+                    throwWrongKind(*top.info, member);
+                }
+                store(top, value.get<double>());
+                return;
+            case MemberKind::Enum:
+                store(top, EnumCode{readEnumValue(member, toPlainJson(value))});
+                return;
+            case MemberKind::Untyped:
+                store(top, JsonBox(std::move(value)));
+                return;
+            default:
+                throwWrongKind(*top.info, member);
         }
     }
 
@@ -597,6 +585,7 @@ private:
     }
 
     // The enumeration runtime works on nlohmann::json values.
+    static nlohmann::json toPlainJson(const std::string& value) { return value; }
     static nlohmann::json toPlainJson(const OrderedJson& value) {
         switch (value.type()) {
             case OrderedJson::value_t::boolean:
