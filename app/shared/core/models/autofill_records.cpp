@@ -6,24 +6,91 @@
 
 namespace korvane {
 
-using record_json::optionalInteger;
-using record_json::optionalText;
+using record_json::Field;
 using record_json::orNull;
+using record_json::readFields;
+using record_json::writeFields;
+
+namespace {
+
+constexpr std::array<Field<AutofillFolder>, 3> folderFields{{
+    {"id", &AutofillFolder::id},
+    {"name", &AutofillFolder::name},
+    {"path", &AutofillFolder::path},
+}};
+
+// The scalar members of a vault and a space; their lists follow them.
+constexpr std::array<Field<AutofillVault>, 4> vaultFields{{
+    {"name", &AutofillVault::name},
+    {"id", &AutofillVault::id},
+    {"isPrivate", &AutofillVault::isPrivate},
+    {"canAdd", &AutofillVault::canAdd},
+}};
+
+constexpr std::array<Field<AutofillSpace>, 5> spaceFields{{
+    {"name", &AutofillSpace::name},
+    {"id", &AutofillSpace::id},
+    {"url", &AutofillSpace::url},
+    {"userName", &AutofillSpace::userName},
+    {"userId", &AutofillSpace::userId},
+}};
+
+constexpr std::array<Field<AutofillEntry>, 18> entryFields{{
+    {"id", &AutofillEntry::id},
+    {"name", &AutofillEntry::name},
+    {"data", &AutofillEntry::data},
+    {"pellix", &AutofillEntry::pellix},
+    {"type", &AutofillEntry::type},
+    {"subtype", &AutofillEntry::subtype},
+    {"url", &AutofillEntry::url},
+    {"sensitiveKey", &AutofillEntry::sensitiveKey},
+    {"passwordKey", &AutofillEntry::passwordKey},
+    {"personalKey", &AutofillEntry::personalKey},
+    {"userHandle", &AutofillEntry::userHandle},
+    {"username", &AutofillEntry::username},
+    {"privateKey", &AutofillEntry::privateKey},
+    {"passkeyID", &AutofillEntry::passkeyID},
+    {"customImageId", &AutofillEntry::customImageId},
+    {"iconCacheDomain", &AutofillEntry::iconCacheDomain},
+    {"imageName", &AutofillEntry::imageName},
+    {"otpApplication", &AutofillEntry::otpApplication},
+}};
+
+constexpr std::array<Field<ZarvixAutofillEntry>, 21> zarvixEntryFields{{
+    {"name", &ZarvixAutofillEntry::name},
+    {"data", &ZarvixAutofillEntry::data},
+    {"zarvix", &ZarvixAutofillEntry::zarvix},
+    {"vaultId", &ZarvixAutofillEntry::vaultId},
+    {"entryId", &ZarvixAutofillEntry::entryId},
+    {"type", &ZarvixAutofillEntry::type},
+    {"subtype", &ZarvixAutofillEntry::subtype},
+    {"url", &ZarvixAutofillEntry::url},
+    {"serverId", &ZarvixAutofillEntry::serverId},
+    {"serverUrl", &ZarvixAutofillEntry::serverUrl},
+    {"serverVersion", &ZarvixAutofillEntry::serverVersion},
+    {"serverName", &ZarvixAutofillEntry::serverName},
+    {"serverUserId", &ZarvixAutofillEntry::serverUserId},
+    {"userHandle", &ZarvixAutofillEntry::userHandle},
+    {"username", &ZarvixAutofillEntry::username},
+    {"privateKey", &ZarvixAutofillEntry::privateKey},
+    {"passkeyID", &ZarvixAutofillEntry::passkeyID},
+    {"customImageId", &ZarvixAutofillEntry::customImageId},
+    {"iconCacheDomain", &ZarvixAutofillEntry::iconCacheDomain},
+    {"imageName", &ZarvixAutofillEntry::imageName},
+    {"otpApplication", &ZarvixAutofillEntry::otpApplication},
+}};
+
+}  // namespace
 
 nlohmann::ordered_json AutofillFolder::toJson() const {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["id"] = orNull(id);
-    json["name"] = orNull(name);
-    json["path"] = orNull(path);
+    writeFields(json, *this, folderFields);
     return json;
 }
 
 nlohmann::ordered_json AutofillVault::toJson() const {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["name"] = orNull(name);
-    json["id"] = orNull(id);
-    json["isPrivate"] = orNull(isPrivate);
-    json["canAdd"] = orNull(canAdd);
+    writeFields(json, *this, vaultFields);
     if (folders) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const auto& folder : *folders) {
@@ -38,11 +105,7 @@ nlohmann::ordered_json AutofillVault::toJson() const {
 
 nlohmann::ordered_json AutofillSpace::toJson() const {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["name"] = orNull(name);
-    json["id"] = orNull(id);
-    json["url"] = orNull(url);
-    json["userName"] = orNull(userName);
-    json["userId"] = orNull(userId);
+    writeFields(json, *this, spaceFields);
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& vault : vaults) {
         list.push_back(vault.toJson());
@@ -66,102 +129,26 @@ nlohmann::ordered_json AutofillSpaces::toJson() const {
 }
 
 AutofillEntry AutofillEntry::fromJson(const nlohmann::json& json) {
-    const auto& o = record_json::requireObject(json, "AutofillEntry");
-    AutofillEntry e;
-    e.id = optionalText(o, "id");
-    e.name = optionalText(o, "name");
-    e.data = optionalText(o, "data");
-    e.pellix = optionalText(o, "pellix");
-    e.type = optionalInteger(o, "type");
-    e.subtype = optionalInteger(o, "subtype");
-    e.url = optionalText(o, "url");
-    e.sensitiveKey = optionalText(o, "sensitiveKey");
-    e.passwordKey = optionalText(o, "passwordKey");
-    e.personalKey = optionalText(o, "personalKey");
-    e.userHandle = optionalText(o, "userHandle");
-    e.username = optionalText(o, "username");
-    e.privateKey = optionalText(o, "privateKey");
-    e.passkeyID = optionalText(o, "passkeyID");
-    e.customImageId = optionalText(o, "customImageId");
-    e.iconCacheDomain = optionalText(o, "iconCacheDomain");
-    e.imageName = optionalText(o, "imageName");
-    e.otpApplication = optionalText(o, "otpApplication");
-    return e;
+    AutofillEntry entry;
+    readFields(record_json::requireObject(json, "AutofillEntry"), entry, entryFields);
+    return entry;
 }
 
 nlohmann::ordered_json AutofillEntry::toJson() const {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["id"] = orNull(id);
-    json["name"] = orNull(name);
-    json["data"] = orNull(data);
-    json["pellix"] = orNull(pellix);
-    json["type"] = orNull(type);
-    json["subtype"] = orNull(subtype);
-    json["url"] = orNull(url);
-    json["sensitiveKey"] = orNull(sensitiveKey);
-    json["passwordKey"] = orNull(passwordKey);
-    json["personalKey"] = orNull(personalKey);
-    json["userHandle"] = orNull(userHandle);
-    json["username"] = orNull(username);
-    json["privateKey"] = orNull(privateKey);
-    json["passkeyID"] = orNull(passkeyID);
-    json["customImageId"] = orNull(customImageId);
-    json["iconCacheDomain"] = orNull(iconCacheDomain);
-    json["imageName"] = orNull(imageName);
-    json["otpApplication"] = orNull(otpApplication);
+    writeFields(json, *this, entryFields);
     return json;
 }
 
 ZarvixAutofillEntry ZarvixAutofillEntry::fromJson(const nlohmann::json& json) {
-    const auto& o = record_json::requireObject(json, "ZarvixAutofillEntry");
-    ZarvixAutofillEntry e;
-    e.name = optionalText(o, "name");
-    e.data = optionalText(o, "data");
-    e.zarvix = optionalText(o, "zarvix");
-    e.vaultId = optionalText(o, "vaultId");
-    e.entryId = optionalText(o, "entryId");
-    e.type = optionalInteger(o, "type");
-    e.subtype = optionalInteger(o, "subtype");
-    e.url = optionalText(o, "url");
-    e.serverId = optionalText(o, "serverId");
-    e.serverUrl = optionalText(o, "serverUrl");
-    e.serverVersion = optionalText(o, "serverVersion");
-    e.serverName = optionalText(o, "serverName");
-    e.serverUserId = optionalText(o, "serverUserId");
-    e.userHandle = optionalText(o, "userHandle");
-    e.username = optionalText(o, "username");
-    e.privateKey = optionalText(o, "privateKey");
-    e.passkeyID = optionalText(o, "passkeyID");
-    e.customImageId = optionalText(o, "customImageId");
-    e.iconCacheDomain = optionalText(o, "iconCacheDomain");
-    e.imageName = optionalText(o, "imageName");
-    e.otpApplication = optionalText(o, "otpApplication");
-    return e;
+    ZarvixAutofillEntry entry;
+    readFields(record_json::requireObject(json, "ZarvixAutofillEntry"), entry, zarvixEntryFields);
+    return entry;
 }
 
 nlohmann::ordered_json ZarvixAutofillEntry::toJson() const {
     nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["name"] = orNull(name);
-    json["data"] = orNull(data);
-    json["zarvix"] = orNull(zarvix);
-    json["vaultId"] = orNull(vaultId);
-    json["entryId"] = orNull(entryId);
-    json["type"] = orNull(type);
-    json["subtype"] = orNull(subtype);
-    json["url"] = orNull(url);
-    json["serverId"] = orNull(serverId);
-    json["serverUrl"] = orNull(serverUrl);
-    json["serverVersion"] = orNull(serverVersion);
-    json["serverName"] = orNull(serverName);
-    json["serverUserId"] = orNull(serverUserId);
-    json["userHandle"] = orNull(userHandle);
-    json["username"] = orNull(username);
-    json["privateKey"] = orNull(privateKey);
-    json["passkeyID"] = orNull(passkeyID);
-    json["customImageId"] = orNull(customImageId);
-    json["iconCacheDomain"] = orNull(iconCacheDomain);
-    json["imageName"] = orNull(imageName);
-    json["otpApplication"] = orNull(otpApplication);
+    writeFields(json, *this, zarvixEntryFields);
     return json;
 }
 
