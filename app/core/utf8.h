@@ -1,7 +1,6 @@
 #pragma once
 
-// UTF-8, JSON string escapes and hex digits at the byte level, shared by every
-// parser and writer of outside text.
+// UTF-8 and hex digits at the byte level, shared by every parser of outside text.
 
 #include <cstddef>
 #include <string>
@@ -26,11 +25,6 @@ std::string toValid(std::string_view text);
 
 // Appends the encoding of a code point (which must be a valid scalar value).
 void append(std::string& out, char32_t codePoint);
-
-// Appends an ASCII byte as it stands inside a JSON string: '"', '\\' and
-// control characters escaped (short forms where JSON has them, else \u00xx
-// in lower-case hex, as nlohmann::json writes them), every other byte as is.
-void appendJsonEscaped(std::string& out, unsigned char c);
 
 }  // namespace korvane::utf8
 

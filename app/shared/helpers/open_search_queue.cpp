@@ -1,5 +1,6 @@
 #include "shared/helpers/open_search_queue.h"
 
+#include "core/json_text.h"
 #include "shared/helpers/log_helper.h"
 #include "shared/helpers/string_helper.h"
 #include "shared/helpers/telemetry_monitor.h"
@@ -27,40 +28,12 @@ constexpr QFileDevice::Permissions kFolderPermissions =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions kFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-// Whether arrays and objects nest deeper than the tolerant reader accepts
-// (brackets inside strings do not count).
-bool nestsTooDeep(const std::string& text) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > StringHelper::kMaxJsonDepth) {
-                return true;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 // The array a queue file holds, members in the order they were written; none
 // when the text is not a JSON array. Files this class wrote parse as they
 // stand; anything else goes through the tolerant reader, which repairs what it
 // can (and loses the member order).
 std::optional<std::vector<nlohmann::ordered_json>> decodeEventArray(const std::string& text) {
-    if (nestsTooDeep(text)) {
+    if (json_text::nestsDeeperThan(text, StringHelper::kMaxJsonDepth)) {
         return std::nullopt;
     }
     nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(text, nullptr, false);

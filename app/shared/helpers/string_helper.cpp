@@ -1,6 +1,7 @@
 #include "shared/helpers/string_helper.h"
 
 #include "core/error_sink.h"
+#include "core/json_text.h"
 #include "core/utf8.h"
 #include "shared/helpers/base64_helper.h"
 
@@ -148,7 +149,7 @@ std::string escapeControlCharsInStrings(std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (inString && !escaped && byte < 0x20) {
-            utf8::appendJsonEscaped(out, byte);
+            json_text::appendEscaped(out, byte);
             continue;
         }
         if (escaped) {

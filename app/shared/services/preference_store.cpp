@@ -1,6 +1,7 @@
 #include "shared/services/preference_store.h"
 
 #include "core/error_sink.h"
+#include "core/json_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,34 +36,6 @@ QString toQString(std::string_view text) {
 
 std::string toStd(const QString& text) {
     return text.toStdString();
-}
-
-bool nestingWithinLimit(const QByteArray& bytes) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : bytes) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            if (++depth > kMaxDepth) {
-                return false;
-            }
-        } else if (c == '}' || c == ']') {
-            --depth;
-        }
-    }
-    return true;
 }
 
 std::optional<PreferenceStore::Value> valueFromFile(const nlohmann::json& member) {
@@ -215,7 +188,8 @@ PreferenceStore::Values PreferenceStore::readFile() {
 
     Values read;
     std::string problem;
-    if (!nestingWithinLimit(bytes)) {
+    if (json_text::nestsDeeperThan(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                   kMaxDepth)) {
         problem = "nested too deeply";
     } else {
         const auto document = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);

@@ -7,6 +7,7 @@
 
 #include "shared/core/models/schema/enum_runtime.h"
 
+#include "core/json_text.h"
 #include "core/utf8.h"
 
 #include <nlohmann/json.hpp>
@@ -39,7 +40,7 @@ void writeEscapedRun(std::string& out, std::string_view text) {
             i += point.length;
             continue;
         }
-        utf8::appendJsonEscaped(out, c);
+        json_text::appendEscaped(out, c);
         ++i;
     }
 }
