@@ -153,7 +153,7 @@ public:
     }
     bool start_object(std::size_t /*elements*/) {
         enter();
-        onStartObject();
+        onStartContainer(true);
         return true;
     }
     bool key(std::string& name) {
@@ -167,7 +167,7 @@ public:
     }
     bool start_array(std::size_t /*elements*/) {
         enter();
-        onStartArray();
+        onStartContainer(false);
         return true;
     }
     bool end_array() {
@@ -304,9 +304,10 @@ private:
         }
     }
 
-    void onStartObject() {
+    // An object or an array begins.
+    void onStartContainer(bool isObject) {
         if (frames.empty()) {
-            if (done) {
+            if (!isObject || done) {
                 throwRootNotObject();
             }
             Frame root(FrameType::Record);
@@ -317,34 +318,25 @@ private:
         }
         Frame& top = frames.back();
         switch (top.type) {
-            case FrameType::Record: {
-                const MemberInfo* member = top.pending;
-                if (!member) {
+            case FrameType::Record:
+                if (!top.pending) {
                     pushSkip();
-                    return;
+                } else {
+                    startMember(top, *top.pending, isObject);
                 }
-                switch (member->kind) {
-                    case MemberKind::Record:
-                        pushRecord(*member->record);
-                        return;
-                    case MemberKind::RawRecord:
-                    case MemberKind::Untyped:
-                        pushCapture(OrderedJson::object());
-                        return;
-                    default:
-                        throwWrongKind(*top.info, *member);
-                }
-            }
+                return;
             case FrameType::RecordList:
+                if (!isObject) {
+                    throwWrongElement(*top.listMember, "null or a JSON object");
+                }
                 pushRecord(*top.listMember->record);
                 return;
             case FrameType::TextList:
                 throwWrongElement(*top.listMember, "null or a JSON string");
             case FrameType::EnumList:
-                throw SchemaTypeError("Every element of " + std::string(top.listMember->key) +
-                                      " must be an enumeration code");
+                throwWrongElement(*top.listMember, "an enumeration code");
             case FrameType::Capture:
-                top.capture->open.push_back(top.capture->add(OrderedJson::object()));
+                top.capture->open.push_back(top.capture->add(isObject ? OrderedJson::object() : OrderedJson::array()));
                 return;
             case FrameType::Skip:
                 ++top.skipDepth;
@@ -352,51 +344,46 @@ private:
         }
     }
 
-    void onStartArray() {
-        if (frames.empty()) {
-            throwRootNotObject();
-        }
-        Frame& top = frames.back();
-        switch (top.type) {
-            case FrameType::Record: {
-                const MemberInfo* member = top.pending;
-                if (!member) {
-                    pushSkip();
+    // The value of `member` is an object or an array.
+    void startMember(const Frame& top, const MemberInfo& member, bool isObject) {
+        switch (member.kind) {
+            case MemberKind::Record:
+                if (isObject) {
+                    pushRecord(*member.record);
                     return;
                 }
-                switch (member->kind) {
-                    case MemberKind::TextList:
-                        pushList(FrameType::TextList, *member);
-                        return;
-                    case MemberKind::RecordList:
-                        pushList(FrameType::RecordList, *member);
-                        return;
-                    case MemberKind::EnumList:
-                        pushList(FrameType::EnumList, *member);
-                        return;
-                    case MemberKind::RawRecordList:
-                    case MemberKind::UntypedList:
-                    case MemberKind::Untyped:
-                        pushCapture(OrderedJson::array());
-                        return;
-                    default:
-                        throwWrongKind(*top.info, *member);
+                break;
+            case MemberKind::RawRecord:
+                if (isObject) {
+                    pushCapture(OrderedJson::object());
+                    return;
                 }
-            }
-            case FrameType::TextList:
-                throwWrongElement(*top.listMember, "null or a JSON string");
-            case FrameType::RecordList:
-                throwWrongElement(*top.listMember, "null or a JSON object");
-            case FrameType::EnumList:
-                throw SchemaTypeError("Every element of " + std::string(top.listMember->key) +
-                                      " must be an enumeration code");
-            case FrameType::Capture:
-                top.capture->open.push_back(top.capture->add(OrderedJson::array()));
+                break;
+            case MemberKind::TextList:
+            case MemberKind::RecordList:
+            case MemberKind::EnumList:
+                if (!isObject) {
+                    pushList(member.kind == MemberKind::TextList     ? FrameType::TextList
+                             : member.kind == MemberKind::RecordList ? FrameType::RecordList
+                                                                     : FrameType::EnumList,
+                             member);
+                    return;
+                }
+                break;
+            case MemberKind::RawRecordList:
+            case MemberKind::UntypedList:
+                if (!isObject) {
+                    pushCapture(OrderedJson::array());
+                    return;
+                }
+                break;
+            case MemberKind::Untyped:
+                pushCapture(isObject ? OrderedJson::object() : OrderedJson::array());
                 return;
-            case FrameType::Skip:
-                ++top.skipDepth;
-                return;
+            default:
+                break;
         }
+        throwWrongKind(*top.info, member);
     }
 
     void onKey(std::string& name) {
