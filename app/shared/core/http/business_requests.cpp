@@ -158,14 +158,26 @@ QCoro::Task<PlainResponse> BusinessRequests::send(std::string op, HttpRequest re
     }
 }
 
+namespace {
+
+HttpRequest makeRequest(const char* method, std::string path, HttpHeaders headers, const std::string* body) {
+    HttpRequest request;
+    request.method = method;
+    request.path = std::move(path);
+    request.headers = std::move(headers);
+    if (body) {
+        request.body = QByteArray::fromStdString(*body);
+    }
+    return request;
+}
+
+}  // namespace
+
 QCoro::Task<PlainResponse> BusinessRequests::get(std::string path, HttpHeaders headers,
                                                  BusinessRequestOptions options) {
     const std::string accepted = headerValue(headers, "accept").value_or(std::string());
     const std::string contentType = headerValue(headers, "content-type").value_or(std::string());
-    HttpRequest request;
-    request.method = "GET";
-    request.path = std::move(path);
-    request.headers = std::move(headers);
+    HttpRequest request = makeRequest("GET", std::move(path), std::move(headers), nullptr);
     request.responseType = readsAsBytes(accepted, contentType) ? ResponseType::Bytes : ResponseType::Text;
     PlainResponse response = co_await send("get", std::move(request), std::move(options));
     co_return response;
@@ -173,22 +185,14 @@ QCoro::Task<PlainResponse> BusinessRequests::get(std::string path, HttpHeaders h
 
 QCoro::Task<PlainResponse> BusinessRequests::post(std::string path, HttpHeaders headers, std::string body,
                                                   BusinessRequestOptions options) {
-    HttpRequest request;
-    request.method = "POST";
-    request.path = std::move(path);
-    request.headers = std::move(headers);
-    request.body = QByteArray::fromStdString(body);
+    HttpRequest request = makeRequest("POST", std::move(path), std::move(headers), &body);
     PlainResponse response = co_await send("post", std::move(request), std::move(options));
     co_return response;
 }
 
 QCoro::Task<PlainResponse> BusinessRequests::put(std::string path, HttpHeaders headers, std::string body,
                                                  BusinessRequestOptions options) {
-    HttpRequest request;
-    request.method = "PUT";
-    request.path = std::move(path);
-    request.headers = std::move(headers);
-    request.body = QByteArray::fromStdString(body);
+    HttpRequest request = makeRequest("PUT", std::move(path), std::move(headers), &body);
     PlainResponse response = co_await send("put", std::move(request), std::move(options));
     co_return response;
 }
@@ -196,13 +200,7 @@ QCoro::Task<PlainResponse> BusinessRequests::put(std::string path, HttpHeaders h
 QCoro::Task<PlainResponse> BusinessRequests::deleteRequest(std::string path, HttpHeaders headers,
                                                            std::optional<std::string> body,
                                                            std::optional<std::string> providedBaseUrl) {
-    HttpRequest request;
-    request.method = "DELETE";
-    request.path = std::move(path);
-    request.headers = std::move(headers);
-    if (body) {
-        request.body = QByteArray::fromStdString(*body);
-    }
+    HttpRequest request = makeRequest("DELETE", std::move(path), std::move(headers), body ? &*body : nullptr);
     BusinessRequestOptions options;
     options.providedBaseUrl = std::move(providedBaseUrl);
     PlainResponse response = co_await send("delete", std::move(request), std::move(options));
