@@ -529,9 +529,23 @@ private:
     // the key fill it).
     void storeNull(Frame& frame) {
         const auto index = static_cast<std::uint16_t>(frame.pending - frame.info->members);
-        std::vector<Slot>& slots = frame.pendingLower ? frame.lowerSlots : frame.record->slots;
-        auto it = std::find_if(slots.begin(), slots.end(), [index](const Slot& slot) { return slot.index == index; });
-        if (it != slots.end()) {
+        if (frame.pendingLower) {
+            std::vector<Slot>& side = frame.lowerSlots;
+            auto it = std::find_if(side.begin(), side.end(), [index](const Slot& slot) { return slot.index == index; });
+            if (it != side.end()) {
+                side.erase(it);
+            }
+            return;
+        }
+        // Most members of a written record are null and arrive after every
+        // member set so far: nothing to look up then.
+        std::vector<Slot>& slots = frame.record->slots;
+        if (slots.empty() || slots.back().index < index) {
+            return;
+        }
+        auto it = std::lower_bound(slots.begin(), slots.end(), index,
+                                   [](const Slot& slot, std::uint16_t i) { return slot.index < i; });
+        if (it != slots.end() && it->index == index) {
             slots.erase(it);
         }
     }
