@@ -140,8 +140,7 @@ std::string ModelHelper::textForm(const OrderedJson& value) {
 
 std::optional<std::string> ModelHelper::textForm(const Record& record, std::size_t index) {
     const std::vector<Slot>& slots = record.setMembers();
-    const auto it = std::lower_bound(slots.begin(), slots.end(), index,
-                                     [](const Slot& slot, std::size_t i) { return slot.index < i; });
+    const auto it = slotPosition(slots, index);
     if (it == slots.end() || it->index != index) {
         return std::nullopt;
     }

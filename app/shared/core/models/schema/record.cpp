@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace korvane::schema {
@@ -36,15 +35,6 @@ RecordPtr::~RecordPtr() = default;
 
 Record::~Record() = default;
 
-namespace {
-
-auto findSlot(const std::vector<Slot>& slots, std::size_t index) {
-    return std::lower_bound(slots.begin(), slots.end(), index,
-                            [](const Slot& slot, std::size_t i) { return slot.index < i; });
-}
-
-}  // namespace
-
 std::size_t Record::ownIndex(const RecordInfo& declared, std::size_t index) const {
     // Walk from the dynamic class up to `declared`, then map back down.
     const RecordInfo* chain[8];
@@ -62,27 +52,34 @@ std::size_t Record::ownIndex(const RecordInfo& declared, std::size_t index) cons
 }
 
 const SlotValue* Record::slotAt(std::size_t index) const {
-    const auto it = findSlot(slots, index);
+    const auto it = slotPosition(slots, index);
     return it != slots.end() && it->index == index ? &it->value : nullptr;
 }
 
 SlotValue* Record::slotAt(std::size_t index) {
-    const auto it = findSlot(slots, index);
-    return it != slots.end() && it->index == index ? &slots[static_cast<std::size_t>(it - slots.begin())].value
-                                                   : nullptr;
+    const auto it = slotPosition(slots, index);
+    return it != slots.end() && it->index == index ? &it->value : nullptr;
 }
 
 void Record::setSlot(std::size_t index, SlotValue value) {
-    const auto it = findSlot(slots, index);
+    // Members mostly arrive in declaration order (the writer's order).
+    if (slots.empty() || slots.back().index < index) {
+        slots.push_back(Slot{static_cast<std::uint16_t>(index), std::move(value)});
+        return;
+    }
+    const auto it = slotPosition(slots, index);
     if (it != slots.end() && it->index == index) {
-        slots[static_cast<std::size_t>(it - slots.begin())].value = std::move(value);
+        it->value = std::move(value);
     } else {
         slots.insert(it, Slot{static_cast<std::uint16_t>(index), std::move(value)});
     }
 }
 
 void Record::clearSlot(std::size_t index) {
-    const auto it = findSlot(slots, index);
+    if (slots.empty() || slots.back().index < index) {
+        return;
+    }
+    const auto it = slotPosition(slots, index);
     if (it != slots.end() && it->index == index) {
         slots.erase(it);
     }

@@ -29,6 +29,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -98,6 +99,13 @@ struct Slot {
     std::uint16_t index;
     SlotValue value;
 };
+
+// Where member `index` sits, or would sit, in a list of slots sorted by index.
+template <typename Slots>
+auto slotPosition(Slots& slots, std::size_t index) {
+    return std::lower_bound(slots.begin(), slots.end(), index,
+                            [](const Slot& slot, std::size_t i) { return slot.index < i; });
+}
 
 // A typed look at a list of records; null elements give nullptr.
 template <typename R>

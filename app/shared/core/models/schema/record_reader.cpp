@@ -20,7 +20,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -80,10 +79,6 @@ struct Capture {
 
     // Adds a value to the current container and answers where it went.
     OrderedJson* add(OrderedJson value) {
-        if (open.empty()) {
-            root = std::move(value);
-            return &root;
-        }
         OrderedJson& container = *open.back();
         if (container.is_array()) {
             container.push_back(std::move(value));
@@ -213,7 +208,7 @@ private:
                 detail::readRequiredValue(*top.listMember->enumTable, nlohmann::json(nullptr));
                 return;
             case FrameType::Capture:
-                captureScalar(top, OrderedJson(nullptr));
+                top.capture->add(OrderedJson(nullptr));
                 return;
             case FrameType::Skip:
                 return;
@@ -249,7 +244,7 @@ private:
                 top.enumList.push_back(readEnumValue(*top.listMember, toPlainJson(value)));
                 return;
             case FrameType::Capture:
-                captureScalar(top, OrderedJson(std::forward<Value>(value)));
+                top.capture->add(OrderedJson(std::forward<Value>(value)));
                 return;
             case FrameType::Skip:
                 return;
@@ -455,8 +450,6 @@ private:
 
     void pushSkip() { frames.emplace_back(FrameType::Skip); }
 
-    void captureScalar(Frame& top, OrderedJson value) { top.capture->add(std::move(value)); }
-
     void finishRecord() {
         Frame& top = frames.back();
         for (Slot& slot : top.lowerSlots) {
@@ -500,62 +493,44 @@ private:
     // --- storing into a record frame -----------------------------------------
 
     void store(Frame& frame, SlotValue value) {
-        const auto index = static_cast<std::uint16_t>(frame.pending - frame.info->members);
-        if (frame.pendingLower) {
-            auto it = std::find_if(frame.lowerSlots.begin(), frame.lowerSlots.end(),
-                                   [index](const Slot& slot) { return slot.index == index; });
-            if (it != frame.lowerSlots.end()) {
-                it->value = std::move(value);
-            } else {
-                frame.lowerSlots.push_back(Slot{index, std::move(value)});
-            }
-            return;
-        }
-        std::vector<Slot>& slots = frame.record->slots;
-        if (slots.empty() || slots.back().index < index) {
-            slots.push_back(Slot{index, std::move(value)});
-            return;
-        }
-        auto it = std::lower_bound(slots.begin(), slots.end(), index,
-                                   [](const Slot& slot, std::uint16_t i) { return slot.index < i; });
-        if (it != slots.end() && it->index == index) {
-            it->value = std::move(value);  // a repeated key: the last value wins
+        const std::size_t index = pendingIndex(frame);
+        if (!frame.pendingLower) {
+            frame.record->setSlot(index, std::move(value));  // a repeated key: the last value wins
+        } else if (Slot* waiting = lowerSlot(frame, index)) {
+            waiting->value = std::move(value);
         } else {
-            slots.insert(it, Slot{index, std::move(value)});
+            frame.lowerSlots.push_back(Slot{static_cast<std::uint16_t>(index), std::move(value)});
         }
     }
 
     // Null under a key leaves the member unset (and lets the other form of
     // the key fill it).
     void storeNull(Frame& frame) {
-        const auto index = static_cast<std::uint16_t>(frame.pending - frame.info->members);
-        if (frame.pendingLower) {
-            std::vector<Slot>& side = frame.lowerSlots;
-            auto it = std::find_if(side.begin(), side.end(), [index](const Slot& slot) { return slot.index == index; });
-            if (it != side.end()) {
-                side.erase(it);
-            }
-            return;
-        }
-        // Most members of a written record are null and arrive after every
-        // member set so far: nothing to look up then.
-        std::vector<Slot>& slots = frame.record->slots;
-        if (slots.empty() || slots.back().index < index) {
-            return;
-        }
-        auto it = std::lower_bound(slots.begin(), slots.end(), index,
-                                   [](const Slot& slot, std::uint16_t i) { return slot.index < i; });
-        if (it != slots.end() && it->index == index) {
-            slots.erase(it);
+        const std::size_t index = pendingIndex(frame);
+        if (!frame.pendingLower) {
+            frame.record->clearSlot(index);
+        } else if (Slot* waiting = lowerSlot(frame, index)) {
+            frame.lowerSlots.erase(frame.lowerSlots.begin() + (waiting - frame.lowerSlots.data()));
         }
     }
 
+    static std::size_t pendingIndex(const Frame& frame) {
+        return static_cast<std::size_t>(frame.pending - frame.info->members);
+    }
+
+    // The value waiting under the lower-cased key of member `index`, if any.
+    static Slot* lowerSlot(Frame& frame, std::size_t index) {
+        for (Slot& slot : frame.lowerSlots) {
+            if (slot.index == index) {
+                return &slot;
+            }
+        }
+        return nullptr;
+    }
+
     static void insertIfUnset(Record& record, Slot slot) {
-        std::vector<Slot>& slots = record.slots;
-        auto it = std::lower_bound(slots.begin(), slots.end(), slot.index,
-                                   [](const Slot& s, std::uint16_t i) { return s.index < i; });
-        if (it == slots.end() || it->index != slot.index) {
-            slots.insert(it, std::move(slot));
+        if (!record.slotAt(slot.index)) {
+            record.setSlot(slot.index, std::move(slot.value));
         }
     }
 

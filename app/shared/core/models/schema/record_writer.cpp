@@ -106,17 +106,16 @@ void writeEnumCode(std::string& out, const EnumTable& table, std::int32_t value)
 
 void writeJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
-    std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (needsEscape(static_cast<unsigned char>(text[i]))) {
-            out.append(text.substr(start, i - start));
+            out.append(text.substr(0, i));
             // Everything from the first byte that needs care goes the slow way.
             writeEscapedRun(out, text.substr(i));
             out.push_back('"');
             return;
         }
     }
-    out.append(text.substr(start));
+    out.append(text);
     out.push_back('"');
 }
 
