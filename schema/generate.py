@@ -16,27 +16,12 @@ import sys
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # keep the source folder free of caches
-from generate_records import Generator, cpp_string  # noqa: E402
+from generate_records import Generator, cpp_name, cpp_string  # noqa: E402
 
-CPP_KEYWORDS = set(
-    """alignas alignof and and_eq asm auto bitand bitor bool break case catch char
-    char8_t char16_t char32_t class compl concept const consteval constexpr constinit
-    const_cast continue co_await co_return co_yield decltype default delete do double
-    dynamic_cast else enum explicit export extern false float for friend goto if inline
-    int long mutable namespace new noexcept not not_eq nullptr operator or or_eq private
-    protected public register reinterpret_cast requires return short signed sizeof static
-    static_assert static_cast struct switch template this thread_local throw true try
-    typedef typeid typename union unsigned using virtual void volatile wchar_t while xor
-    xor_eq""".split()
-)
 
 JSON_FORMS = {"code": "EnumJsonForm::Code", "name": "EnumJsonForm::Name", "none": "EnumJsonForm::None"}
 
 HEADER_NOTE = "// Generated from schema/enumerations.json by schema/generate.py. Do not edit.\n"
-
-
-def cpp_name(name):
-    return name + "_" if name in CPP_KEYWORDS else name
 
 
 def member_values(enum):
@@ -145,7 +130,7 @@ def main(argv):
     (args.output / "records").mkdir(parents=True, exist_ok=True)
     write_if_changed(args.output / "schema_enums_fwd.h", forward_header(enums))
     write_if_changed(args.output / "schema_enums.h", full_header(enums))
-    for name, text in Generator(args.schema, CPP_KEYWORDS).outputs().items():
+    for name, text in Generator(args.schema).outputs().items():
         write_if_changed(args.output / name, text)
     return 0
 

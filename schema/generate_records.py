@@ -68,6 +68,24 @@ def key_slots(members):
     return slots
 
 
+CPP_KEYWORDS = set(
+    """alignas alignof and and_eq asm auto bitand bitor bool break case catch char
+    char8_t char16_t char32_t class compl concept const consteval constexpr constinit
+    const_cast continue co_await co_return co_yield decltype default delete do double
+    dynamic_cast else enum explicit export extern false float for friend goto if inline
+    int long mutable namespace new noexcept not not_eq nullptr operator or or_eq private
+    protected public register reinterpret_cast requires return short signed sizeof static
+    static_assert static_cast struct switch template this thread_local throw true try
+    typedef typeid typename union unsigned using virtual void volatile wchar_t while xor
+    xor_eq""".split()
+)
+
+
+def cpp_name(name):
+    """A schema name as a C++ identifier: keywords get a trailing underscore."""
+    return name + "_" if name in CPP_KEYWORDS else name
+
+
 def cpp_string(text):
     # Names are identifiers and text forms are "Enum.Member"; escape anyway so
     # that a bad edit of the data cannot break out of the literal.
@@ -91,8 +109,7 @@ def upper_first(name):
 
 
 class Generator:
-    def __init__(self, schema_dir, keywords):
-        self.keywords = keywords
+    def __init__(self, schema_dir):
         records_dir = Path(schema_dir) / "records"
         self.records = []
         for path in sorted(records_dir.glob("*.json")):
@@ -105,9 +122,6 @@ class Generator:
 
     def modelled(self, name):
         return name in self.by_name
-
-    def cpp_member(self, name):
-        return name + "_" if name in self.keywords else name
 
     def kind(self, member):
         kind = KINDS[member["kind"]]
@@ -136,7 +150,7 @@ class Generator:
         for i, member in enumerate(record["members"]):
             if record.get("base") == "BaseConnection" and i == 0:
                 continue
-            getter = self.cpp_member(member["member"])
+            getter = cpp_name(member["member"])
             setter = "set" + upper_first(member["member"])
             for name in (getter, setter):
                 if name in seen:
@@ -155,7 +169,7 @@ class Generator:
             if record.get("base") == "BaseConnection" and position == 0:
                 continue  # unknownProperties comes from BaseConnection
             kind = self.kind(member)
-            get = self.cpp_member(member["member"])
+            get = cpp_name(member["member"])
             put = "set" + upper_first(member["member"])
             t = member.get("type")
             lines.append("    // %s" % cpp_string(member["key"]))
@@ -351,7 +365,7 @@ class Generator:
                 continue
             index = "ownIndex(staticInfo(), %d)" % position if mapped else str(position)
             t = member["type"]
-            get = self.cpp_member(member["member"])
+            get = cpp_name(member["member"])
             put = "set" + upper_first(member["member"])
             lines += [
                 "const %s* %s::%s() const {" % (t, name, get),

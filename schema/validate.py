@@ -17,6 +17,9 @@ import re
 import sys
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # keep the source folder free of caches
+from generate_records import cpp_name  # noqa: E402  (the C++ names the generator gives)
+
 IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*\Z")
 INT32_MIN, INT32_MAX = -(2**31), 2**31 - 1
 
@@ -91,17 +94,6 @@ JSON_FORMS = {"code", "name", "none"}
 ENUM_KEYS = ["name", "section", "entrySchema", "json", "codesArePositions", "members"]
 MEMBER_KEYS = ["name", "code", "text"]
 
-CPP_KEYWORDS = set(
-    """alignas alignof and and_eq asm auto bitand bitor bool break case catch char
-    char8_t char16_t char32_t class compl concept const consteval constexpr constinit
-    const_cast continue co_await co_return co_yield decltype default delete do double
-    dynamic_cast else enum explicit export extern false float for friend goto if inline
-    int long mutable namespace new noexcept not not_eq nullptr operator or or_eq private
-    protected public register reinterpret_cast requires return short signed sizeof static
-    static_assert static_cast struct switch template this thread_local throw true try
-    typedef typeid typename union unsigned using virtual void volatile wchar_t while xor
-    xor_eq""".split()
-)
 
 
 def no_duplicate_keys(pairs):
@@ -174,7 +166,7 @@ def check_enumeration(c, enum):
         c.fault("%s: member name %s occurs more than once" % (name, duplicate))
     # C++ names get a trailing underscore when they are keywords; that must not
     # make two members meet.
-    cpp_names = [n + "_" if n in CPP_KEYWORDS else n for n in names]
+    cpp_names = [cpp_name(n) for n in names]
     c.check(len(set(cpp_names)) == len(set(names)), name + ": member names collide once keywords are renamed")
     codes = [m["code"] for m in members]
     for duplicate in sorted({x for x in codes if x is not None and codes.count(x) > 1}, key=str):
@@ -702,7 +694,7 @@ def check_record(c, record, enums, known_records):
             clashes.setdefault(clashing, duplicate)
     for clashing, spelling in clashes.items():
         c.fault("%s: keys %s collide as %s" % (name, ", ".join(clashing), spelling))
-    cpp_names = [n + "_" if n in CPP_KEYWORDS else n for n in names]
+    cpp_names = [cpp_name(n) for n in names]
     c.check(len(set(cpp_names)) == len(set(names)), name + ": member names collide once keywords are renamed")
 
     by_key = {m["key"]: m for m in members}
