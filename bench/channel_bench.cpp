@@ -1,6 +1,6 @@
 // Encoding and decoding a message shaped like the host traffic: a method call
 // carrying a list of entry summaries (maps of strings, ints, doubles, bools).
-#include "core/standard_codec.h"
+#include "runtime/standard_codec.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "core/notifier.h"
+#include "runtime/notifier.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // touching the data is visible in one run.
 
 #include "korvane_crypto.h"
-#include "shared/core/utils/crypto_utils.h"
+#include "shared/core/utils/crypto/crypto_utils.h"
 #include "shared/helpers/base64_helper.h"
 
 #include <benchmark/benchmark.h>

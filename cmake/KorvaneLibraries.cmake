@@ -1,7 +1,19 @@
-# korvane_app_library(<static library>...): the library becomes part of
-# libkorvane-app (linked whole, so nothing it registers is dropped).
-function(korvane_app_library)
-  set_property(GLOBAL APPEND PROPERTY KORVANE_APP_LIBRARIES ${ARGN})
+# korvane_library(<name> SOURCES <files>... [PUBLIC <deps>...] [PRIVATE <deps>...])
+# The one static library of a folder under app/: exactly the files listed (a
+# missing one fails the configure step), headers found from app/, and the
+# library becomes part of libkorvane-app (linked whole, so nothing it
+# registers is dropped).
+function(korvane_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  foreach(source IN LISTS ARG_SOURCES)
+    if(NOT IS_ABSOLUTE ${source} AND NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+      message(FATAL_ERROR "${name}: ${CMAKE_CURRENT_SOURCE_DIR}/${source} does not exist")
+    endif()
+  endforeach()
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/app)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
+  set_property(GLOBAL APPEND PROPERTY KORVANE_APP_LIBRARIES ${name})
 endfunction()
 
 # korvane_native_library(<shared library target> <file base name>): one of our

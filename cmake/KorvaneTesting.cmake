@@ -1,5 +1,7 @@
-# korvane_add_test(<name> LABEL <unit|widget|integration|slow> SOURCES ... LIBRARIES ...)
-# One GoogleTest program per area; CTest finds its cases when the suite runs.
+# korvane_add_test(<name> LABEL <unit|widget|integration|slow> [TIMEOUT s] SOURCES ... LIBRARIES ...)
+# One GoogleTest program; CTest finds its cases when the suite runs. Tests find
+# their sample files through KORVANE_FIXTURES (tests/fixtures), never through a
+# path compiled in.
 include(GoogleTest)
 
 function(korvane_add_test name)
@@ -18,7 +20,9 @@ function(korvane_add_test name)
     PROPERTIES
       LABELS ${ARG_LABEL}
       TIMEOUT ${ARG_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LANG=C.UTF-8;LC_ALL=C.UTF-8")
+      # One entry only: the discovery script keeps just the first of a list.
+      # The test main pins the zone, the locale and the offscreen platform.
+      ENVIRONMENT "KORVANE_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
   set_property(GLOBAL APPEND PROPERTY KORVANE_TEST_TARGETS ${name})
   if(ARG_LABEL STREQUAL "unit")
     set_property(GLOBAL APPEND PROPERTY KORVANE_UNIT_TEST_TARGETS ${name})

@@ -1,7 +1,7 @@
 // Feeds outside text to the server-date and connection-date readers: none may
 // crash or hang, a date they return is valid, and the strict reader fails only
 // with its own error.
-#include "shared/helpers/date_helper.h"
+#include "shared/helpers/locale/date_helper.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Feeds outside text to the otpauth URI reader, the Base32 decoder and the
 // code computation: none may crash, hang or read out of bounds.
-#include "shared/core/utils/base32_helper.h"
-#include "shared/core/utils/otp_utils.h"
-#include "shared/core/utils/totp_parameters.h"
+#include "shared/core/utils/otp/base32_helper.h"
+#include "shared/core/utils/otp/otp_utils.h"
+#include "shared/core/utils/otp/totp_parameters.h"
 
 #include <cstdint>
 #include <cstdlib>

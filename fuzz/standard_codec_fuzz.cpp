@@ -1,7 +1,7 @@
 // Feeds outside bytes to the channel codecs as a value, a method call and a
 // reply envelope: none may crash, read out of bounds or recurse without limit,
 // and whatever decodes must survive a trip back through the encoder unchanged.
-#include "core/standard_codec.h"
+#include "runtime/standard_codec.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 #include "main/app.h"
 
-#include "core/clock.h"
 #include "main/app_instance.h"
+#include "runtime/clock.h"
 
 #include <QWidget>
 

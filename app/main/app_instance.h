@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/clock.h"
-#include "core/provider_container.h"
+#include "runtime/clock.h"
+#include "runtime/provider_container.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // One holder per window: reading refHolderProvider binds it to that window's
 // container; before that every use fails with "RefHolder not initialized".
 
-#include "core/provider_container.h"
+#include "runtime/provider_container.h"
 
 #include <stdexcept>
 

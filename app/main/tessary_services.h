@@ -4,7 +4,7 @@
 // and most notifiers. The Pellix, Zarvix and shared services join their groups
 // as their subsystems are built.
 
-#include "core/provider_container.h"
+#include "runtime/provider_container.h"
 
 #include <memory>
 

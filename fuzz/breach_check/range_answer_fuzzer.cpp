@@ -1,7 +1,7 @@
 // Range answers of the breached-password service: any text must give only
 // 35-character upper-case suffixes.
 
-#include "shared/helpers/pwned_password_helper.h"
+#include "shared/helpers/breach_check/pwned_password_helper.h"
 
 #include <cstddef>
 #include <cstdint>

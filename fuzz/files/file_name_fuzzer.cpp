@@ -1,4 +1,4 @@
-#include "shared/helpers/file_helper.h"
+#include "shared/helpers/files/file_helper.h"
 
 #include <QString>
 

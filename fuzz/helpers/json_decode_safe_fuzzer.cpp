@@ -1,7 +1,7 @@
 // Checks that the tolerant reader never fails, agrees with a plain parse on
 // well-formed documents, and that whatever it decodes survives a write and a
 // second read unchanged.
-#include "core/error_sink.h"
+#include "runtime/error_sink.h"
 #include "shared/helpers/string_helper.h"
 
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 // Feeds outside text to the update-feed reader and the version order: neither
 // may crash, hang or read out of bounds, and the order must stay antisymmetric.
-#include "shared/helpers/appcast.h"
+#include "shared/helpers/updates/appcast.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Feeds outside text to the environment-file reader and the feature-flag list
 // reader: neither may crash or overflow the stack on deep nesting.
-#include "shared/helpers/app_env.h"
+#include "shared/helpers/updates/app_env.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/error_sink.h"
+#include "runtime/error_sink.h"
 
 #include <string>
 #include <string_view>

@@ -4,7 +4,7 @@
 // a value, calls watched while a FakeClock moves, and an address nobody
 // listens on. Link korvane-http to use them.
 
-#include "core/clock.h"
+#include "runtime/clock.h"
 #include "shared/core/http/http_client.h"
 #include "support/async_support.h"
 

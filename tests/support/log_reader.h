@@ -3,7 +3,7 @@
 // Reading the application log from tests. Header-only: programs that use it
 // link the log library themselves.
 
-#include "shared/helpers/log_helper.h"
+#include "shared/helpers/log/log_helper.h"
 
 #include <QFile>
 

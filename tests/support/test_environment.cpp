@@ -83,4 +83,12 @@ QString currentTestHome() {
     return activeHome;
 }
 
+std::string fixturePath(std::string_view relative) {
+    const char* folder = std::getenv("KORVANE_FIXTURES");
+    if (folder == nullptr || *folder == '\0') {
+        throw std::runtime_error("KORVANE_FIXTURES is not set: run the test through ctest");
+    }
+    return std::string(folder) + "/" + std::string(relative);
+}
+
 }  // namespace korvane::test

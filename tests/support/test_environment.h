@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace korvane::test {
 
@@ -41,5 +42,10 @@ private:
 
 // The folder of the currently running test's HOME.
 QString currentTestHome();
+
+// A file under tests/fixtures/. CTest hands the folder over in
+// KORVANE_FIXTURES, so no source path is compiled into a test (a clone in
+// another folder then still hits the compiler cache).
+std::string fixturePath(std::string_view relative);
 
 }  // namespace korvane::test

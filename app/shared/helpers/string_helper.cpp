@@ -1,8 +1,8 @@
 #include "shared/helpers/string_helper.h"
 
-#include "core/error_sink.h"
-#include "core/json_text.h"
-#include "core/utf8.h"
+#include "runtime/error_sink.h"
+#include "runtime/json_text.h"
+#include "runtime/utf8.h"
 #include "shared/helpers/base64_helper.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/core/utils/cloud_url_extension.h"
+#include "shared/core/utils/environment/cloud_url_extension.h"
 
 #include <nlohmann/json.hpp>
 

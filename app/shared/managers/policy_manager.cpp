@@ -1,6 +1,6 @@
 #include "shared/managers/policy_manager.h"
 
-#include "shared/helpers/log_helper.h"
+#include "shared/helpers/log/log_helper.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/provider_container.h"
+#include "runtime/provider_container.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #include "shared/core/http/auth_interceptors.h"
 
-#include "core/error_sink.h"
-#include "main/app_utils.h"
+#include "runtime/error_sink.h"
 #include "shared/core/http/http_exceptions.h"
-#include "shared/helpers/log_helper.h"
+#include "shared/helpers/log/log_helper.h"
+#include "shared/services/app_settings/app_utils.h"
 
 #include <exception>
 #include <utility>

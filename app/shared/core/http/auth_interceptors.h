@@ -16,12 +16,12 @@
 //
 // Neither interceptor ever logs a token or an "Authorization" value.
 
-#include "core/clock.h"
-#include "core/lifetime.h"
-#include "core/shared_future.h"
+#include "runtime/clock.h"
+#include "runtime/lifetime.h"
+#include "runtime/shared_future.h"
 #include "shared/core/http/http_client.h"
 #include "shared/core/http/token_refresher.h"
-#include "shared/helpers/token_storage_helper.h"
+#include "shared/services/secure_storage/token_storage_helper.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #include "shared/core/http/business_requests.h"
 
-#include "shared/helpers/log_helper.h"
-#include "shared/helpers/token_storage_helper.h"
+#include "shared/helpers/log/log_helper.h"
+#include "shared/services/secure_storage/token_storage_helper.h"
 
 #include <QDebug>
 #include <QString>

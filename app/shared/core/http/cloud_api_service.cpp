@@ -1,7 +1,7 @@
 #include "shared/core/http/cloud_api_service.h"
 
 #include "shared/core/http/http_exceptions.h"
-#include "shared/core/utils/configuration.h"
+#include "shared/core/utils/environment/configuration.h"
 
 #include <exception>
 #include <utility>

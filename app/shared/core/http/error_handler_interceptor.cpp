@@ -1,7 +1,7 @@
 #include "shared/core/http/error_handler_interceptor.h"
 
 #include "shared/core/http/pellix_session_guards.h"
-#include "shared/helpers/log_helper.h"
+#include "shared/helpers/log/log_helper.h"
 
 #include <QString>
 

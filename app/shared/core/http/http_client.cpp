@@ -2,7 +2,7 @@
 
 #include <QHostAddress>
 
-#include "core/shared_future.h"
+#include "runtime/shared_future.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>

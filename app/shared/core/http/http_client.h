@@ -17,8 +17,8 @@
 // through the whole chain again (the token refresh replays requests this way).
 // Everything runs on the thread that owns the client (the UI thread).
 
-#include "core/clock.h"
-#include "core/lifetime.h"
+#include "runtime/clock.h"
+#include "runtime/lifetime.h"
 
 #include <QByteArray>
 #include <QSslCertificate>

@@ -6,9 +6,9 @@
 #include "shared/core/http/korvane_account_error_interceptor.h"
 #include "shared/core/http/pre_auth_interceptor.h"
 #include "shared/core/http/token_refresher.h"
-#include "shared/core/utils/cloud_url_extension.h"
-#include "shared/core/utils/configuration.h"
-#include "shared/core/utils/environment_preferences.h"
+#include "shared/core/utils/environment/cloud_url_extension.h"
+#include "shared/core/utils/environment/configuration.h"
+#include "shared/core/utils/environment/environment_preferences.h"
 
 #include <chrono>
 #include <utility>

@@ -12,11 +12,11 @@
 // Pellix guards, the registry for the key hash ...) comes in one
 // HttpClientDependencies value, made once per instance.
 
-#include "core/clock.h"
+#include "runtime/clock.h"
 #include "shared/core/http/http_client.h"
 #include "shared/core/http/request_seams.h"
 #include "shared/core/http/space_records.h"
-#include "shared/helpers/token_storage_helper.h"
+#include "shared/services/secure_storage/token_storage_helper.h"
 
 #include <QUrl>
 

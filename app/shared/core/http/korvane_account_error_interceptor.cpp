@@ -1,7 +1,7 @@
 #include "shared/core/http/korvane_account_error_interceptor.h"
 
 #include "shared/core/http/http_exceptions.h"
-#include "shared/helpers/log_helper.h"
+#include "shared/helpers/log/log_helper.h"
 
 #include <exception>
 #include <utility>

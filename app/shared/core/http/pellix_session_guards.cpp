@@ -1,7 +1,7 @@
 #include "shared/core/http/pellix_session_guards.h"
 
-#include "core/async.h"
-#include "shared/helpers/log_helper.h"
+#include "runtime/async.h"
+#include "shared/helpers/log/log_helper.h"
 
 #include <exception>
 #include <utility>

@@ -1,8 +1,8 @@
 #include "shared/core/http/plain_http.h"
 
-#include "main/app_utils.h"
 #include "shared/core/http/plain_response.h"
-#include "shared/helpers/log_helper.h"
+#include "shared/helpers/log/log_helper.h"
+#include "shared/services/app_settings/app_utils.h"
 
 #include <QDebug>
 #include <QString>

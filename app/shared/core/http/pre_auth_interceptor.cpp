@@ -1,7 +1,7 @@
 #include "shared/core/http/pre_auth_interceptor.h"
 
 #include "shared/core/http/http_exceptions.h"
-#include "shared/helpers/log_helper.h"
+#include "shared/helpers/log/log_helper.h"
 
 #include <exception>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "shared/core/http/zarvix_http_requests.h"
 
 #include "shared/core/http/http_exceptions.h"
-#include "shared/helpers/log_helper.h"
+#include "shared/helpers/log/log_helper.h"
 
 #include <algorithm>
 #include <cctype>

@@ -13,8 +13,8 @@
 // One instance per application instance holds the client cache and the map of
 // GETs in flight.
 
-#include "core/async.h"
-#include "core/clock.h"
+#include "runtime/async.h"
+#include "runtime/clock.h"
 #include "shared/core/http/http_client.h"
 #include "shared/core/http/plain_response.h"
 #include "shared/core/http/request_seams.h"

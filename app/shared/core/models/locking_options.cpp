@@ -1,9 +1,9 @@
 #include "shared/core/models/locking_options.h"
 
 #include "shared/core/models/record_json.h"
-#include "shared/helpers/log_helper.h"
+#include "shared/helpers/log/log_helper.h"
 #include "shared/helpers/string_helper.h"
-#include "shared/services/preference_store.h"
+#include "shared/services/preferences/preference_store.h"
 
 #include <algorithm>
 #include <array>

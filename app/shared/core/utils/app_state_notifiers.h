@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/notifier.h"
-#include "core/provider_container.h"
+#include "runtime/notifier.h"
+#include "runtime/provider_container.h"
 #include "shared/core/utils/app_enums.h"
 
 #include <memory>

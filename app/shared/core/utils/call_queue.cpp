@@ -1,6 +1,6 @@
 #include "shared/core/utils/call_queue.h"
 
-#include "core/async.h"
+#include "runtime/async.h"
 
 namespace korvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/provider_container.h"
-#include "core/shared_future.h"
+#include "runtime/provider_container.h"
+#include "runtime/shared_future.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/clock.h"
+#include "runtime/clock.h"
 
 #include <chrono>
 #include <functional>

@@ -7,8 +7,8 @@
 
 #include "shared/core/models/schema/enum_runtime.h"
 
-#include "core/json_text.h"
-#include "core/utf8.h"
+#include "runtime/json_text.h"
+#include "runtime/utf8.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,0 @@
-#include "core/notifier.h"
-
-namespace korvane {
-
-NotifierBase::~NotifierBase() = default;
-
-}  // namespace korvane

@@ -1,0 +1,7 @@
+#include "runtime/notifier.h"
+
+namespace korvane {
+
+NotifierBase::~NotifierBase() = default;
+
+}  // namespace korvane

@@ -1,0 +1,112 @@
+#include "shared/helpers/locale/locale_helper.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+std::optional<std::string> lookUpName(std::string_view languageCode, std::optional<std::string_view> countryCode,
+                                      std::string_view LocaleHelper::LocaleName::*column) {
+    const std::string key = LocaleHelper::getLocalKey(languageCode, countryCode);
+    const auto& names = LocaleHelper::localesNameByKey();
+    const auto found = std::find_if(names.begin(), names.end(),
+                                    [&key](const LocaleHelper::LocaleName& row) { return row.key == key; });
+    if (found == names.end()) {
+        return std::nullopt;
+    }
+    return std::string((*found).*column);
+}
+
+// The language and country of a BCP 47 tag or POSIX name as Qt understands it
+// ("zh-Hant" gives zh + TW, "fr_CA" fr + CA); none for "C" or an unknown language.
+std::optional<AppLocale> appLocaleOfTag(const QString& tag) {
+    const QLocale locale(tag);
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage) {
+        return std::nullopt;
+    }
+    AppLocale result{QLocale::languageToCode(locale.language()).toStdString(), {}};
+    if (locale.territory() != QLocale::AnyTerritory) {
+        result.countryCode = QLocale::territoryToCode(locale.territory()).toStdString();
+    }
+    return result;
+}
+
+}  // namespace
+
+const std::vector<AppLocale>& LocaleHelper::getLocales() {
+    return supportedLocales();
+}
+
+AppLocale LocaleHelper::getSystemLocale() {
+    const QStringList preferred = QLocale::system().uiLanguages();
+    const auto first = appLocaleOfTag(preferred.isEmpty() ? QLocale::system().name() : preferred.first());
+    if (!first) {
+        return AppLocale{"en", "US"};
+    }
+    return matchSupportedLocale(*first);
+}
+
+AppLocale LocaleHelper::matchSupportedLocale(const AppLocale& preferred) {
+    const AppLocale wanted = preferred.canonical();
+    const auto& locales = getLocales();
+    for (const auto& locale : locales) {
+        const AppLocale candidate = locale.canonical();
+        if (candidate.languageCode == wanted.languageCode && candidate.countryCode == wanted.countryCode) {
+            return locale;
+        }
+    }
+    for (const auto& locale : locales) {
+        if (locale.canonical().languageCode == wanted.languageCode) {
+            return locale;
+        }
+    }
+    return AppLocale{"en", "US"};
+}
+
+std::string LocaleHelper::getLocalKey(std::string_view languageCode, std::optional<std::string_view> countryCode) {
+    std::string key(languageCode);
+    if (countryCode && !countryCode->empty()) {
+        key += '-';
+        key += *countryCode;
+    }
+    return key;
+}
+
+std::optional<std::string> LocaleHelper::getLocaleNameByCode(std::string_view languageCode,
+                                                             std::optional<std::string_view> countryCode) {
+    return lookUpName(languageCode, countryCode, &LocaleName::name);
+}
+
+std::optional<std::string> LocaleHelper::getLocaleNativeNameByCode(std::string_view languageCode,
+                                                                   std::optional<std::string_view> countryCode) {
+    return lookUpName(languageCode, countryCode, &LocaleName::nativeName);
+}
+
+const std::vector<LocaleHelper::LocaleName>& LocaleHelper::localesNameByKey() {
+    static const std::vector<LocaleName> names = {
+        {"system-default", "System Default", "System Default"},
+        {"cs", "Czech", "čeština"},
+        {"de", "German", "Deutsch"},
+        {"en-US", "English (United States)", "English (United States)"},
+        {"es", "Spanish", "español"},
+        {"fr", "French", "français"},
+        {"hu", "Hungarian", "Magyar"},
+        {"it", "Italian", "Italiano"},
+        {"nl", "Dutch", "Nederlands"},
+        {"pl", "Polish", "polski"},
+        {"ru", "Russian", "русский"},
+        {"sv", "Swedish", "svenska"},
+        {"tr", "Turkish", "Türkçe"},
+        {"uk", "Ukrainian", "українська"},
+        {"zh-CHS", "Chinese", "中文"},
+        // A full-width opening and an ASCII closing parenthesis, as shipped.
+        {"zh-TW", "Chinese", "中文（台灣)"},
+    };
+    return names;
+}
+
+}  // namespace korvane
