@@ -1,5 +1,6 @@
 #include "shared/helpers/string_helper.h"
 
+#include "runtime/bounded_json.h"
 #include "runtime/error_sink.h"
 #include "runtime/json_text.h"
 #include "runtime/utf8.h"
@@ -164,85 +165,14 @@ std::string escapeControlCharsInStrings(std::string_view text) {
     return out;
 }
 
-// ---------------------------------------------------------------- bounded parsing
-
-struct ParseFailure {
-    bool tooDeep = false;
-    std::size_t position = 0;  // characters read when the parser stopped
-    int id = 0;                // nlohmann exception id
-};
-
-// nlohmann's own DOM builder with a nesting bound. The parser calls these
-// members through the concrete type, so hiding the base members is enough.
-class BoundedDomParser : public nlohmann::detail::json_sax_dom_parser<Json> {
-    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
-
-public:
-    BoundedDomParser(Json& result, ParseFailure& sink) : Base(result, false), failure(sink) {}
-
-    bool start_object(std::size_t length) {
-        if (!enter()) {
-            return false;
-        }
-        return Base::start_object(length);
-    }
-    bool end_object() {
-        --depth;
-        return Base::end_object();
-    }
-    bool start_array(std::size_t length) {
-        if (!enter()) {
-            return false;
-        }
-        return Base::start_array(length);
-    }
-    bool end_array() {
-        --depth;
-        return Base::end_array();
-    }
-    template <class Exception>
-    bool parse_error(std::size_t position, const std::string& /*lastToken*/, const Exception& error) {
-        failure.position = position;
-        failure.id = error.id;
-        return false;
-    }
-
-private:
-    bool enter() {
-        if (++depth > StringHelper::kMaxJsonDepth) {
-            failure.tooDeep = true;
-            return false;
-        }
-        return true;
-    }
-
-    ParseFailure& failure;
-    int depth = 0;
-};
-
-std::optional<Json> parseBounded(std::string_view text, ParseFailure& failure) {
-    failure = {};
-    Json result;
-    BoundedDomParser sax(result, failure);
-    bool ok = false;
-    try {
-        ok = Json::sax_parse(text.data(), text.data() + text.size(), &sax);
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    if (!ok) {
-        return std::nullopt;
-    }
-    return result;
-}
-
 // The failing character is named in the log only when it is one of the
 // invisible or control characters the reader cleans; any other character may
 // be part of a password, so it never reaches the log.
-void logFailure(std::string_view operation, std::string_view text, const ParseFailure& failure) {
+void logFailure(std::string_view operation, std::string_view text, const json::ParseError& failure) {
+    const bool tooDeep = failure.kind == json::ParseError::Kind::TooDeep;
     std::string message;
-    const std::size_t index = failure.position > 0 ? failure.position - 1 : 0;
-    if (!failure.tooDeep && failure.position > 0 && index < text.size()) {
+    const std::size_t index = failure.offset > 0 ? failure.offset - 1 : 0;
+    if (!tooDeep && failure.offset > 0 && index < text.size()) {
         // Back up to the start of the code point holding the failing byte.
         std::size_t start = index;
         while (start > 0 && index - start < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
@@ -265,15 +195,14 @@ void logFailure(std::string_view operation, std::string_view text, const ParseFa
     // The parser's own message quotes the text around the error, so only its
     // kind and position go to the console.
     qDebug().noquote() << (operation == "decoding" ? "Error decoding JSON:" : "Error encoding JSON:")
-                       << (failure.tooDeep
-                               ? QStringLiteral("nesting deeper than %1").arg(StringHelper::kMaxJsonDepth)
-                               : QStringLiteral("error %1 at byte %2").arg(failure.id).arg(failure.position));
+                       << (tooDeep ? QStringLiteral("nesting deeper than %1").arg(failure.depthLimit)
+                                   : QStringLiteral("error %1 at byte %2").arg(failure.id).arg(failure.offset));
 }
 
 template <class JsonType>
 std::string encodeSafe(const JsonType& value) {
     try {
-        return value.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
+        return json::dump(value);
     } catch (const std::exception& error) {
         reportError("Error encoding json, couldn't extract invalid character.");
         qDebug().noquote() << "Error encoding JSON:" << error.what();
@@ -340,29 +269,28 @@ Json StringHelper::jsonDecodeSafe(std::string_view text) {
 
     // Well-formed JSON is taken exactly as it stands. Why it did not parse as
     // it stands is what the log reports if no repair helps.
-    ParseFailure asWritten;
-    if (auto value = parseBounded(working, asWritten)) {
+    json::ParseError asWritten;
+    if (auto value = json::parse(working, &asWritten)) {
         return std::move(*value);
     }
-    if (asWritten.tooDeep) {
+    if (asWritten.kind == json::ParseError::Kind::TooDeep) {
         logFailure("decoding", working, asWritten);
         return Json(std::move(working));
     }
-    ParseFailure failure;
 
     // Repairs that keep every character of the values.
     std::string repaired = removeTrailingJsonCommas(working);
-    if (auto value = parseBounded(repaired, failure)) {
+    if (auto value = json::parse(repaired)) {
         return std::move(*value);
     }
     repaired = escapeControlCharsInStrings(repaired);
-    if (auto value = parseBounded(repaired, failure)) {
+    if (auto value = json::parse(repaired)) {
         return std::move(*value);
     }
 
     // Last resort: strip invisible and control characters everywhere.
     std::string cleaned = removeTrailingJsonCommas(removeInvalidChars(working));
-    if (auto value = parseBounded(cleaned, failure)) {
+    if (auto value = json::parse(cleaned)) {
         return std::move(*value);
     }
     logFailure("decoding", working, asWritten);

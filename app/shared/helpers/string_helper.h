@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/bounded_json.h"
 #include "shared/core/utils/environment/cloud_url_extension.h"
 
 #include <nlohmann/json.hpp>
@@ -26,10 +27,9 @@ namespace korvane {
 // Nothing here throws for bad input.
 class StringHelper {
 public:
-    // Deepest nesting of arrays and objects accepted from outside text. Deeper
-    // documents are refused rather than risk the stack of every recursive
-    // consumer (dump, comparison, record readers).
-    static constexpr int kMaxJsonDepth = 512;
+    // Deepest nesting of arrays and objects accepted from outside text: the
+    // runtime's bound, which every parse of outside text applies.
+    static constexpr int kMaxJsonDepth = json::maxDepth;
 
     // Standard JSON text of the value. Characters of strings are never removed
     // or replaced: only what JSON requires is escaped. Invalid UTF-8 inside a
