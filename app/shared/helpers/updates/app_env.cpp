@@ -1,5 +1,6 @@
 #include "shared/helpers/updates/app_env.h"
 
+#include "runtime/bounded_json.h"
 #include "shared/helpers/log/log_helper.h"
 #include "shared/services/preferences/preference_store.h"
 
@@ -14,7 +15,8 @@ namespace korvane {
 
 namespace {
 
-// The build writes a flat list; anything nested deeper is not a flag list.
+// The build writes a flat list; arrays and objects nested deeper than this are
+// not a flag list.
 constexpr int kMaxFlagsDepth = 16;
 // An environment file is a handful of lines; a bigger one is not ours.
 constexpr qint64 kMaxEnvironmentFileSize = 1024 * 1024;
@@ -173,26 +175,15 @@ void AppEnv::setPreferences(PreferenceStore* preferences) {
 }
 
 std::vector<nlohmann::json> AppEnv::parseFlags(std::string_view text) {
-    std::vector<nlohmann::json> objects;
-    try {
-        const nlohmann::json::parser_callback_t boundDepth = [](int depth, nlohmann::json::parse_event_t,
-                                                                nlohmann::json&) {
-            if (depth > kMaxFlagsDepth) {
-                throw std::runtime_error("nested too deep");
-            }
-            return true;
-        };
-        const auto parsed = nlohmann::json::parse(text, boundDepth);
-        if (!parsed.is_array()) {
-            return {};
-        }
-        for (const auto& element : parsed) {
-            if (element.is_object()) {
-                objects.push_back(element);
-            }
-        }
-    } catch (const std::exception&) {
+    const auto parsed = json::parse(text, nullptr, kMaxFlagsDepth);
+    if (!parsed || !parsed->is_array()) {
         return {};
+    }
+    std::vector<nlohmann::json> objects;
+    for (const auto& element : *parsed) {
+        if (element.is_object()) {
+            objects.push_back(element);
+        }
     }
     return objects;
 }

@@ -1,7 +1,7 @@
 #include "shared/services/preferences/preference_store.h"
 
+#include "runtime/bounded_json.h"
 #include "runtime/error_sink.h"
-#include "runtime/json_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 
 #include <cmath>
-#include <limits>
 
 namespace korvane {
 
@@ -23,9 +22,6 @@ namespace {
 // is wrapped as {"json": <value>} so that it can never be mistaken for one of
 // the plain kinds (a stored record `true` stays a record).
 constexpr const char* kJsonMember = "json";
-
-// Nesting accepted from the file; deeper documents count as damaged.
-constexpr int kMaxDepth = 512;
 
 std::mutex sharedMutex;
 std::unique_ptr<PreferenceStore> sharedStore;
@@ -43,14 +39,11 @@ std::optional<PreferenceStore::Value> valueFromFile(const nlohmann::json& member
         case nlohmann::json::value_t::boolean:
             return member.get<bool>();
         case nlohmann::json::value_t::number_integer:
-            return member.get<std::int64_t>();
-        case nlohmann::json::value_t::number_unsigned: {
-            const auto value = member.get<std::uint64_t>();
-            if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-                return std::nullopt;
+        case nlohmann::json::value_t::number_unsigned:
+            if (const auto integer = json::toInt64(member)) {
+                return *integer;
             }
-            return static_cast<std::int64_t>(value);
-        }
+            return std::nullopt;
         case nlohmann::json::value_t::number_float:
             return member.get<double>();
         case nlohmann::json::value_t::string:
@@ -188,27 +181,25 @@ PreferenceStore::Values PreferenceStore::readFile() {
 
     Values read;
     std::string problem;
-    if (json_text::nestsDeeperThan(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                   kMaxDepth)) {
-        problem = "nested too deeply";
+    // Deeper nesting than the runtime's bound counts as damage too.
+    json::ParseError error;
+    const auto document =
+        json::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &error);
+    if (!document) {
+        problem = error.kind == json::ParseError::Kind::TooDeep ? "nested too deeply" : "not JSON";
+    } else if (!document->is_object()) {
+        problem = "not a JSON object";
     } else {
-        const auto document = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-        if (document.is_discarded()) {
-            problem = "not JSON";
-        } else if (!document.is_object()) {
-            problem = "not a JSON object";
-        } else {
-            std::size_t skipped = 0;
-            for (const auto& [key, member] : document.items()) {
-                if (auto value = valueFromFile(member)) {
-                    read.emplace(key, std::move(*value));
-                } else {
-                    ++skipped;
-                }
+        std::size_t skipped = 0;
+        for (const auto& [key, member] : document->items()) {
+            if (auto value = valueFromFile(member)) {
+                read.emplace(key, std::move(*value));
+            } else {
+                ++skipped;
             }
-            if (skipped > 0) {
-                problem = std::to_string(skipped) + " unreadable value(s)";
-            }
+        }
+        if (skipped > 0) {
+            problem = std::to_string(skipped) + " unreadable value(s)";
         }
     }
     if (problem.empty()) {
@@ -249,7 +240,7 @@ bool PreferenceStore::writeFile(const Values& snapshot) {
     for (const auto& [key, value] : snapshot) {
         document[key] = valueToFile(value);
     }
-    const std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string text = json::dump(document, 2);
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {

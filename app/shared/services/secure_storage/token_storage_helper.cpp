@@ -1,5 +1,6 @@
 #include "shared/services/secure_storage/token_storage_helper.h"
 
+#include "runtime/bounded_json.h"
 #include "runtime/clock.h"
 #include "runtime/error_sink.h"
 #include "shared/helpers/string_helper.h"
@@ -54,17 +55,19 @@ nlohmann::json decodePayload(std::string_view part) {
     if (!decoded) {
         throw std::runtime_error("Invalid payload");
     }
-    nlohmann::json payload;
-    try {
-        payload = nlohmann::json::parse(decoded.decoded.constBegin(), decoded.decoded.constEnd());
-    } catch (const nlohmann::json::exception& error) {
-        // The parser's own message quotes the payload; the error id and position are enough.
-        throw std::runtime_error("Invalid payload (JSON error " + std::to_string(error.id) + ")");
+    json::ParseError error;
+    auto payload = json::parse(
+        std::string_view(decoded.decoded.constData(), static_cast<std::size_t>(decoded.decoded.size())), &error);
+    if (!payload) {
+        // Never the payload text itself: the error id, or the depth bound.
+        throw std::runtime_error(error.kind == json::ParseError::Kind::TooDeep
+                                     ? "Invalid payload (" + error.describe() + ")"
+                                     : "Invalid payload (JSON error " + std::to_string(error.id) + ")");
     }
-    if (!payload.is_object()) {
+    if (!payload->is_object()) {
         throw std::runtime_error("Invalid payload");
     }
-    return payload;
+    return std::move(*payload);
 }
 
 }  // namespace
@@ -209,14 +212,11 @@ std::optional<QDateTime> TokenStorageHelper::getTokenExpiration(std::string_view
         if (!exp->is_number_integer()) {
             throw std::runtime_error("\"exp\" is not a whole number of seconds");
         }
-        if (exp->is_number_unsigned() && exp->get<std::uint64_t>() > kMaxEpochMilliseconds / 1000) {
+        const auto seconds = json::toInt64(*exp);
+        if (!seconds || *seconds > kMaxEpochMilliseconds / 1000 || *seconds < -kMaxEpochMilliseconds / 1000) {
             throw std::runtime_error("\"exp\" is out of range");
         }
-        const auto seconds = exp->get<std::int64_t>();
-        if (seconds > kMaxEpochMilliseconds / 1000 || seconds < -kMaxEpochMilliseconds / 1000) {
-            throw std::runtime_error("\"exp\" is out of range");
-        }
-        return QDateTime::fromMSecsSinceEpoch(seconds * 1000, Qt::UTC);
+        return QDateTime::fromMSecsSinceEpoch(*seconds * 1000, Qt::UTC);
     } catch (const std::exception& error) {
         reportError(std::string("TokenStorageHelper.getTokenExpiration - Error parsing JWT token: ") + error.what());
         return std::nullopt;

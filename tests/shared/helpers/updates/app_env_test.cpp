@@ -82,6 +82,10 @@ TEST_F(AppEnvTest, ParseFlagsKeepsTheObjectsOfAnArrayOnly) {
         {"", 0},
         {"[]", 0},
         {std::string(40, '[') + std::string(40, ']'), 0},
+        // Sixteen levels of arrays and objects are read, a seventeenth refuses
+        // the whole list.
+        {R"([{"id":"a","x":)" + std::string(14, '[') + std::string(14, ']') + "}]", 1},
+        {R"([{"id":"a","x":)" + std::string(15, '[') + std::string(15, ']') + "}]", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AppEnv::parseFlags(c.text).size(), c.objects) << c.text;

@@ -234,6 +234,9 @@ TEST_F(PreferenceStoreTest, DamagedFileIsReportedAndSetAside) {
         {"text", QByteArray(R"("themeValue")"), "not a JSON object"},
         {"invalid UTF-8", QByteArray("{\"k\": \"\xC3\x28\"}"), "not JSON"},
         {"too deep", QByteArray(600, '[') + QByteArray(600, ']'), "nested too deeply"},
+        // 513 levels inside an otherwise well-formed stored record.
+        {"too deep in a value", R"({"k": {"json": )" + QByteArray(511, '[') + QByteArray(511, ']') + "}}",
+         "nested too deeply"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,6 +255,17 @@ TEST_F(PreferenceStoreTest, DamagedFileIsReportedAndSetAside) {
         EXPECT_EQ(PreferenceStore(file()).getInt("themeValue"), 2);
         EXPECT_EQ(readBytes(aside), c.content);
     }
+}
+
+TEST_F(PreferenceStoreTest, RecordNestedUpToTheBoundIsRead) {
+    // The file's object, the record wrapper and 510 arrays: 512 levels.
+    writeBytes(R"({"k": {"json": )" + QByteArray(510, '[') + QByteArray(510, ']') + "}}");
+    test::ErrorCapture errors;
+    const PreferenceStore store(file());
+    const auto record = store.getJson("k");
+    ASSERT_TRUE(record.has_value());
+    EXPECT_TRUE(record->is_array());
+    EXPECT_TRUE(store.corruptCopyPath().isEmpty());
 }
 
 TEST_F(PreferenceStoreTest, UnreadableValuesAreDroppedButTheFileIsKept) {

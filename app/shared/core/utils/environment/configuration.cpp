@@ -1,5 +1,6 @@
 #include "shared/core/utils/environment/configuration.h"
 
+#include "runtime/bounded_json.h"
 #include "runtime/error_sink.h"
 #include "shared/core/utils/environment/environment_preferences.h"
 
@@ -10,7 +11,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace korvane {
 
@@ -41,12 +45,13 @@ nlohmann::json readOverrideFile() {
         reportError("Configuration.readOverrideFile - cannot open KORVANE_ENVIRONMENT_FILE");
         return nullptr;
     }
-    auto parsed = nlohmann::json::parse(file, nullptr, false);
-    if (!parsed.is_object()) {
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    auto parsed = json::parse(text);
+    if (!parsed || !parsed->is_object()) {
         reportError("Configuration.readOverrideFile - KORVANE_ENVIRONMENT_FILE is not a JSON object");
         return nullptr;
     }
-    return parsed;
+    return std::move(*parsed);
 }
 
 nlohmann::json currentOverrides() {
