@@ -1,12 +1,12 @@
 #include "shared/core/http/business_requests.h"
 
+#include "runtime/bounded_json.h"
 #include "shared/helpers/log/log_helper.h"
 #include "shared/services/secure_storage/token_storage_helper.h"
 
 #include <QDebug>
 #include <QString>
 
-#include <cstdint>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -44,8 +44,8 @@ bool isStaleHashCode(const std::string& body) {
     if (body.empty()) {
         return false;
     }
-    const auto decoded = nlohmann::json::parse(body, nullptr, false);
-    return decoded.is_number_integer() && decoded.get<std::int64_t>() == 36;
+    const auto decoded = json::parse(body);
+    return decoded && decoded->is_number_integer() && json::toInt64(*decoded) == 36;
 }
 
 std::string bodyText(const QByteArray& body) {

@@ -1,5 +1,6 @@
 #include "shared/core/http/zarvix_http_requests.h"
 
+#include "runtime/bounded_json.h"
 #include "shared/core/http/http_exceptions.h"
 #include "shared/helpers/log/log_helper.h"
 
@@ -57,10 +58,6 @@ bool needsReauthentication(const TransportError& error) {
 QCoro::Task<HttpResponse> fetchHoldingClient(std::shared_ptr<HttpClient> client, HttpRequest request) {
     HttpResponse response = co_await client->fetch(std::move(request));
     co_return response;
-}
-
-std::string dumpJson(const nlohmann::json& body) {
-    return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -240,7 +237,7 @@ QCoro::Task<std::optional<PlainResponse>> ZARVIXHttpRequests::postWithObjectBody
         logError(std::string("ZARVIXHttpRequests.postWithObjectBody error: ") + error.what());
         co_return std::nullopt;
     }
-    HttpRequest request = bodyRequest("POST", address, QByteArray::fromStdString(dumpJson(body)), std::move(headers));
+    HttpRequest request = bodyRequest("POST", address, QByteArray::fromStdString(json::dump(body)), std::move(headers));
     std::optional<PlainResponse> result =
         co_await sendWithLimit("postWithObjectBody", std::move(client), std::move(request), kDefaultTimeLimit);
     co_return result;
@@ -269,7 +266,7 @@ QCoro::Task<std::optional<PlainResponse>> ZARVIXHttpRequests::putWithMapBody(QUr
         logError(std::string("ZARVIXHttpRequests.putWithMapBody error: ") + error.what());
         co_return std::nullopt;
     }
-    HttpRequest request = bodyRequest("PUT", address, QByteArray::fromStdString(dumpJson(body)), std::move(headers));
+    HttpRequest request = bodyRequest("PUT", address, QByteArray::fromStdString(json::dump(body)), std::move(headers));
     std::optional<PlainResponse> result =
         co_await sendWithLimit("putWithMapBody", std::move(client), std::move(request), kDefaultTimeLimit);
     co_return result;
