@@ -1,7 +1,6 @@
 #include "shared/core/models/record_json.h"
 
-#include <cmath>
-#include <limits>
+#include "runtime/bounded_json.h"
 
 namespace korvane::record_json {
 
@@ -45,25 +44,14 @@ std::optional<std::int64_t> optionalInteger(const nlohmann::json& object, std::s
     if (!value) {
         return std::nullopt;
     }
-    if (value->is_number_unsigned()) {
-        const auto raw = value->get<std::uint64_t>();
-        if (raw > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-            wrongKind(key, "a 64-bit integer", *value);
-        }
-        return static_cast<std::int64_t>(raw);
+    if (!value->is_number()) {
+        wrongKind(key, "a number", *value);
     }
-    if (value->is_number_integer()) {
-        return value->get<std::int64_t>();
+    const auto integer = json::toInt64(*value);
+    if (!integer) {
+        wrongKind(key, "a 64-bit integer", *value);
     }
-    if (value->is_number_float()) {
-        const double real = std::trunc(value->get<double>());
-        // Outside the int64 range a cast would be undefined.
-        if (!std::isfinite(real) || real < -9223372036854775808.0 || real >= 9223372036854775808.0) {
-            wrongKind(key, "a 64-bit integer", *value);
-        }
-        return static_cast<std::int64_t>(real);
-    }
-    wrongKind(key, "a number", *value);
+    return *integer;
 }
 
 std::optional<double> optionalReal(const nlohmann::json& object, std::string_view key) {

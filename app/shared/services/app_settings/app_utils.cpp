@@ -1,6 +1,7 @@
 #include "shared/services/app_settings/app_utils.h"
 
 #include "runtime/async.h"
+#include "runtime/bounded_json.h"
 #include "runtime/clock.h"
 #include "runtime/method_channel.h"
 #include "shared/core/models/record_json.h"
@@ -63,8 +64,15 @@ std::optional<nlohmann::json> readRecord(const PreferenceStore& preferences, std
 
 bool writeRecord(PreferenceStore& preferences, std::string_view key, const nlohmann::ordered_json& record) {
     // The store keeps records as JSON values; the key order of the stored
-    // object does not matter to any reader.
-    return preferences.setJson(key, nlohmann::json::parse(record.dump()));
+    // object does not matter to any reader. Bytes that are not UTF-8 are
+    // written as U+FFFD, as they would reach the file anyway.
+    json::ParseError error;
+    auto value = json::parse(json::dump(record), &error);
+    if (!value) {
+        LogHelper::writeInLog("AppUtils.writeRecord - " + std::string(key) + " not stored: " + error.describe());
+        return false;
+    }
+    return preferences.setJson(key, std::move(*value));
 }
 
 std::int64_t millisecondsSinceEpoch(const Clock& clock) {

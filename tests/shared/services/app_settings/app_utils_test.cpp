@@ -185,6 +185,13 @@ TEST_F(AppUtilsTest, SearchOptionsRoundTripAndDamagedRecord) {
     EXPECT_NE(test::logText().find("AppUtils.getSearchOptions - "), std::string::npos);
 }
 
+TEST_F(AppUtilsTest, RecordTextThatIsNotUtf8IsStoredWithReplacementCharacters) {
+    SearchOptions options;
+    options.defaultVaultIds = {"v\xFF"};
+    ASSERT_TRUE(utils.setSearchOptions(options));
+    EXPECT_EQ(utils.getSearchOptions().defaultVaultIds, std::vector<std::string>{"v\uFFFD"});
+}
+
 TEST_F(AppUtilsTest, SearchParameter) {
     EXPECT_EQ(utils.getSearchParameter(), SearchParameter::AND);
     for (const char* stored : {"", "AND", "xor"}) {

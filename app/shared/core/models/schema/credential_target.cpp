@@ -3,6 +3,8 @@
 #include "schema/schema_enums.h"
 #include "shared/core/models/schema/enum_runtime.h"
 
+#include "runtime/bounded_json.h"
+
 #include <nlohmann/json.hpp>
 
 namespace korvane::schema {
@@ -34,7 +36,8 @@ std::optional<SocialLoginProvider> CredentialTarget::credentialSocialLoginProvid
         return std::nullopt;
     }
     const OrderedJson value = target->fieldValue(socialLoginProviderMember);
-    return value.is_number_integer() ? enumFromCode<SocialLoginProvider>(value.get<std::int64_t>()) : std::nullopt;
+    const auto code = value.is_number_integer() ? json::toInt64(value) : std::nullopt;
+    return code ? enumFromCode<SocialLoginProvider>(*code) : std::nullopt;
 }
 
 bool CredentialTarget::setCredentialSocialLoginProvider(std::optional<SocialLoginProvider> value) {

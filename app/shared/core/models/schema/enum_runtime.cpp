@@ -1,5 +1,7 @@
 #include "shared/core/models/schema/enum_runtime.h"
 
+#include "runtime/bounded_json.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -13,27 +15,15 @@ namespace {
 // The value as a whole number when it is a JSON number equal to an integer
 // (3 and 3.0 give 3); nothing for every other value, also the text "3".
 std::optional<std::int64_t> wholeNumber(const nlohmann::json& value) {
-    switch (value.type()) {
-        case nlohmann::json::value_t::number_integer:
-            return value.get<std::int64_t>();
-        case nlohmann::json::value_t::number_unsigned: {
-            const auto number = value.get<std::uint64_t>();
-            if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-                return std::nullopt;
-            }
-            return static_cast<std::int64_t>(number);
-        }
-        case nlohmann::json::value_t::number_float: {
-            const double number = value.get<double>();
-            // Every code fits in 32 bits; the bound keeps the conversion defined.
-            if (!std::isfinite(number) || number != std::trunc(number) || std::fabs(number) > 4.0e15) {
-                return std::nullopt;
-            }
-            return static_cast<std::int64_t>(number);
-        }
-        default:
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        // Every code fits in 32 bits; the bound keeps the conversion defined.
+        if (!std::isfinite(number) || number != std::trunc(number) || std::fabs(number) > 4.0e15) {
             return std::nullopt;
+        }
+        return static_cast<std::int64_t>(number);
     }
+    return json::toInt64(value);
 }
 
 // The enumerator value whose code (or name) `value` is, walking the rows in
@@ -75,8 +65,7 @@ std::string supportedValues(const EnumTable& table) {
 
 [[noreturn]] void throwUnsupported(const EnumTable& table, const nlohmann::json& value) {
     // A text is shown as it stands, every other value in its JSON form.
-    const std::string shown = value.is_string() ? value.get<std::string>()
-                                                : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string shown = value.is_string() ? value.get<std::string>() : json::dump(value);
     throw SchemaValueError("`" + shown + "` is not one of the supported values: " + supportedValues(table));
 }
 

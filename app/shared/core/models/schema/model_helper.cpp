@@ -2,6 +2,8 @@
 
 #include "shared/core/models/schema/record_writer.h"
 
+#include "runtime/bounded_json.h"
+
 #include <QList>
 #include <QString>
 
@@ -109,7 +111,7 @@ void appendJsonText(std::string& out, const OrderedJson& value) {
             return;
         }
         default:  // null, booleans and integers read the same as in JSON
-            out += value.dump();
+            out += json::dump(value);
             return;
     }
 }

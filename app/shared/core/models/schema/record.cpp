@@ -2,9 +2,12 @@
 
 #include "shared/core/models/schema/record_writer.h"
 
+#include "runtime/bounded_json.h"
+
 #include <nlohmann/json.hpp>
 
 #include <stdexcept>
+#include <utility>
 
 namespace korvane::schema {
 
@@ -126,8 +129,22 @@ std::string Record::toJsonText() const {
     return out;
 }
 
+namespace {
+
+// The writer's own text as a tree, under the same bound as every other parse.
+OrderedJson parseWritten(const std::string& text) {
+    json::ParseError error;
+    auto value = json::parseOrdered(text, &error);
+    if (!value) {
+        throw SchemaFormatError(error.describe());
+    }
+    return std::move(*value);
+}
+
+}  // namespace
+
 OrderedJson Record::toJson() const {
-    return OrderedJson::parse(toJsonText());
+    return parseWritten(toJsonText());
 }
 
 const MemberInfo* Record::findMember(std::string_view memberName) const {
@@ -160,7 +177,7 @@ OrderedJson Record::fieldValue(std::string_view memberName) const {
     }
     std::string text;
     writeMemberValue(text, member, *value);
-    return OrderedJson::parse(text);
+    return parseWritten(text);
 }
 
 void Record::setFieldValue(std::string_view memberName, const OrderedJson& value) {

@@ -13,8 +13,9 @@
 // only when that is absent or null, with the first letter lower-cased ("ID"
 // falls back to "iD"). A value of the wrong JSON kind, a date-time that is not
 // ISO-8601, an enumeration code that names no member, malformed JSON or UTF-8
-// and nesting deeper than maxNestingDepth fail the read (schema_errors.h) and
-// yield no record; keys the record does not declare are dropped.
+// and nesting deeper than json::maxDepth (runtime/bounded_json.h) fail the
+// read (schema_errors.h) and yield no record; keys the record does not declare
+// are dropped.
 //
 // Writing (toJsonText, toJson) gives every member in declaration order, null
 // when unset, "UnknownProperties" first in the records deriving from
@@ -42,10 +43,6 @@
 namespace korvane::schema {
 
 using OrderedJson = nlohmann::ordered_json;
-
-// Deeper JSON fails the read. Nested entries of a folder take two levels each,
-// so this allows folder trees far deeper than any vault holds.
-inline constexpr std::size_t maxNestingDepth = 512;
 
 // A JSON value kept as decoded (untyped members, "UnknownProperties" and
 // records not modelled yet). Boxed so that record headers need json_fwd only.
@@ -133,7 +130,8 @@ public:
     // Compact JSON text, every member present. Never fails: text that is not
     // valid UTF-8 is written with U+FFFD in place of the bad bytes.
     std::string toJsonText() const;
-    // The same as an insertion-ordered JSON value.
+    // The same as an insertion-ordered JSON value. A record built in code that
+    // nests deeper than json::maxDepth throws SchemaFormatError.
     OrderedJson toJson() const;
 
     // Whether `query` occurs in a searchable member, ignoring case and, on the

@@ -18,10 +18,10 @@
 #include "shared/core/models/schema/enum_runtime.h"
 #include "shared/core/models/schema/record.h"
 
+#include "runtime/bounded_json.h"
+
 #include <nlohmann/json.hpp>
 
-#include <cmath>
-#include <limits>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -170,7 +170,7 @@ public:
         onEndContainer();
         return true;
     }
-    bool parse_error(std::size_t position, const std::string& /*lastToken*/, const nlohmann::detail::exception& /*e*/) {
+    bool parse_error(std::size_t position, const std::string& /*lastToken*/, const nlohmann::json::exception& /*e*/) {
         // The token near the error is left out of the message: it may be a secret.
         throw SchemaFormatError("Malformed JSON text at byte " + std::to_string(position));
     }
@@ -179,8 +179,8 @@ public:
 
 private:
     void enter() {
-        if (++depth > maxNestingDepth) {
-            throw SchemaFormatError("JSON nested deeper than " + std::to_string(maxNestingDepth) + " levels");
+        if (++depth > static_cast<std::size_t>(json::maxDepth)) {
+            throw SchemaFormatError("JSON nested deeper than " + std::to_string(json::maxDepth) + " levels");
         }
     }
 
@@ -537,25 +537,12 @@ private:
     // --- conversions -----------------------------------------------------------
 
     static std::int64_t toInteger(const RecordInfo& record, const MemberInfo& member, const OrderedJson& value) {
-        if (value.is_number_integer() && !value.is_number_unsigned()) {
-            return value.get<std::int64_t>();
-        }
-        if (value.is_number_unsigned()) {
-            const auto number = value.get<std::uint64_t>();
-            if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-                throw SchemaTypeError(std::string(record.name) + "." + std::string(member.key) +
-                                      " is out of the 64-bit integer range");
+        if (value.is_number()) {
+            if (const auto integer = json::toInt64(value)) {
+                return *integer;
             }
-            return static_cast<std::int64_t>(number);
-        }
-        if (value.is_number_float()) {
-            const double number = std::trunc(value.get<double>());
-            // 2^63 is the first double beyond the range.
-            if (!(number >= -9223372036854775808.0 && number < 9223372036854775808.0)) {
-                throw SchemaTypeError(std::string(record.name) + "." + std::string(member.key) +
-                                      " is out of the 64-bit integer range");
-            }
-            return static_cast<std::int64_t>(number);
+            throw SchemaTypeError(std::string(record.name) + "." + std::string(member.key) +
+                                  " is out of the 64-bit integer range");
         }
         throwWrongKind(record, member);
     }

@@ -7,6 +7,7 @@
 
 #include "shared/core/models/schema/enum_runtime.h"
 
+#include "runtime/bounded_json.h"
 #include "runtime/json_text.h"
 #include "runtime/utf8.h"
 
@@ -52,7 +53,7 @@ void writeInteger(std::string& out, std::int64_t value) {
 }
 
 void writeJson(std::string& out, const OrderedJson& value) {
-    out += value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+    out += json::dump(value);
 }
 
 void writeRecordList(std::string& out, const RecordList& list) {
