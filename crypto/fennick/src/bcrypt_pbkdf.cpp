@@ -143,8 +143,8 @@ void Blowfish::setKey(const std::uint8_t* key, std::size_t keySize) {
 
 bool bcryptPbkdf(const std::uint8_t* pass, std::size_t passSize, const std::uint8_t* salt, std::size_t saltSize,
                  std::uint8_t* key, std::size_t keySize, std::uint32_t rounds) {
-    if (rounds < 1 || passSize == 0 || saltSize == 0 || keySize == 0 || keySize > kHashSize * kHashSize ||
-        saltSize > (1u << 20)) {
+    if (rounds < 1 || rounds > kMaxBcryptRounds || passSize == 0 || saltSize == 0 || keySize == 0 ||
+        keySize > kHashSize * kHashSize || saltSize > (1u << 20)) {
         return false;
     }
     const std::size_t stride = (keySize + kHashSize - 1) / kHashSize;

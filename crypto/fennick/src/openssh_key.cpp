@@ -74,6 +74,9 @@ Bytes deriveKeyIv(const Cipher& cipher, std::string_view passphrase, const Bytes
 Bytes encodeOpenSshKey(const KeyMaterial& key, std::string_view comment, std::string_view passphrase,
                        std::uint32_t rounds) {
     const bool encrypted = !passphrase.empty();
+    if (encrypted && (rounds == 0 || rounds > kMaxBcryptRounds)) {
+        fail("bcrypt rounds out of range");
+    }
     const Cipher& cipher = kCiphers[0];
     const std::size_t blockSize = encrypted ? cipher.blockSize : 8;
 
@@ -140,14 +143,18 @@ OpenSshKey decodeOpenSshKey(const Bytes& data, std::string_view passphrase) {
         if (kdfName != "bcrypt") {
             fail("unsupported key derivation " + kdfName);
         }
-        if (passphrase.empty()) {
-            fail("passphrase required");
-        }
+        // The cost comes from the file: refuse it before anything is derived.
         Reader options(kdfOptions);
         const Bytes salt = options.string();
         const std::uint32_t rounds = options.u32();
-        if (options.remaining() != 0 || salt.empty()) {
+        if (options.remaining() != 0 || salt.empty() || rounds == 0) {
             fail("bad bcrypt options");
+        }
+        if (rounds > kMaxBcryptRounds) {
+            fail("too many bcrypt rounds");
+        }
+        if (passphrase.empty()) {
+            fail("passphrase required");
         }
         blockSize = cipher->blockSize;
         if (section.size() % blockSize != 0) {

@@ -14,11 +14,6 @@ namespace {
 
 constexpr std::size_t kLineWidth = 64;
 constexpr std::size_t kMaxLines = 1 << 16;
-// Bounds for Argon2 settings read from a file, so a crafted file cannot ask for
-// more than a gigabyte of memory or an hour of work.
-constexpr std::uint32_t kMaxArgon2MemoryKiB = 1u << 20;
-constexpr std::uint32_t kMaxArgon2Passes = 1000;
-constexpr std::uint32_t kMaxArgon2Parallelism = 64;
 
 struct CipherCtxFree {
     void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
@@ -40,6 +35,18 @@ Bytes aes256Cbc(const std::uint8_t* key, const std::uint8_t* iv, const Bytes& in
     }
     out.resize(static_cast<std::size_t>(written + last));
     return out;
+}
+
+// The Argon2 flavour of the settings, once they are known to be within bounds.
+argon2_type argon2Type(const Argon2Settings& settings) {
+    checkArgon2Settings(settings);
+    if (settings.flavour == "Argon2i") {
+        return Argon2_i;
+    }
+    if (settings.flavour == "Argon2d") {
+        return Argon2_d;
+    }
+    return Argon2_id;
 }
 
 // Cipher key, IV and MAC key of a file.
@@ -81,19 +88,8 @@ FileKeys deriveKeys(const PpkFile& file, std::string_view passphrase) {
     if (!file.encrypted()) {
         return keys;
     }
-    argon2_type type = Argon2_id;
-    if (file.argon2.flavour == "Argon2i") {
-        type = Argon2_i;
-    } else if (file.argon2.flavour == "Argon2d") {
-        type = Argon2_d;
-    } else if (file.argon2.flavour != "Argon2id") {
-        fail("unsupported key derivation");
-    }
     const Argon2Settings& a = file.argon2;
-    if (a.memoryKiB > kMaxArgon2MemoryKiB || a.passes == 0 || a.passes > kMaxArgon2Passes || a.parallelism == 0 ||
-        a.parallelism > kMaxArgon2Parallelism) {
-        fail("Argon2 settings out of range");
-    }
+    const argon2_type type = argon2Type(a);
     Bytes derived(80);
     if (argon2_hash(a.passes, a.memoryKiB, a.parallelism, pass.data(), pass.size(), file.salt.data(), file.salt.size(),
                     derived.data(), derived.size(), nullptr, 0, type, ARGON2_VERSION_13) != ARGON2_OK) {
@@ -207,6 +203,19 @@ void appendLines(std::string& out, const Bytes& data) {
 
 }  // namespace
 
+void checkArgon2Settings(const Argon2Settings& settings) {
+    if (settings.flavour != "Argon2id" && settings.flavour != "Argon2i" && settings.flavour != "Argon2d") {
+        fail("unsupported key derivation");
+    }
+    // Argon2 needs 8 KiB of memory for each lane.
+    const std::uint64_t work = std::uint64_t{settings.memoryKiB} * settings.passes;
+    if (settings.parallelism == 0 || settings.parallelism > kMaxArgon2Parallelism || settings.passes == 0 ||
+        settings.passes > kMaxArgon2Passes || settings.memoryKiB < 8 * std::uint64_t{settings.parallelism} ||
+        settings.memoryKiB > kMaxArgon2MemoryKiB || work > kMaxArgon2WorkKiB) {
+        fail("Argon2 settings out of range");
+    }
+}
+
 PpkFile parsePpk(std::string_view text) {
     LineReader lines(text);
     PpkFile file;
@@ -237,6 +246,7 @@ PpkFile parsePpk(std::string_view text) {
         file.argon2.memoryKiB = lines.number("Argon2-Memory");
         file.argon2.passes = lines.number("Argon2-Passes");
         file.argon2.parallelism = lines.number("Argon2-Parallelism");
+        checkArgon2Settings(file.argon2);
         std::optional<Bytes> salt = hexDecode(lines.field("Argon2-Salt"));
         if (!salt || salt->size() < ARGON2_MIN_SALT_LENGTH) {
             fail("bad Argon2 salt");
