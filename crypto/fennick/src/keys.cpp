@@ -5,6 +5,8 @@
 #include <openssl/param_build.h>
 #include <openssl/pem.h>
 
+#include <algorithm>
+
 namespace fennick {
 
 namespace {
@@ -91,8 +93,8 @@ Bytes ed25519Public(const EVP_PKEY* pkey) {
     return out;
 }
 
-Bytes ed25519Seed(const EVP_PKEY* pkey) {
-    Bytes out(32);
+SecretBytes ed25519Seed(const EVP_PKEY* pkey) {
+    SecretBytes out = SecretBytes::locked(32);
     std::size_t size = out.size();
     if (EVP_PKEY_get_raw_private_key(pkey, out.data(), &size) != 1 || size != 32) {
         fail("Ed25519 private key unavailable");
@@ -135,7 +137,7 @@ KeyPtr makeKey(KeyType type, PkeyPtr pkey) {
     return key;
 }
 
-KeyPtr ed25519FromSeed(const Bytes& seed, const Bytes& expectedPublic) {
+KeyPtr ed25519FromSeed(std::span<const std::uint8_t> seed, const Bytes& expectedPublic) {
     if (seed.size() != 32 || expectedPublic.size() != 32) {
         fail("bad Ed25519 key size");
     }
@@ -314,11 +316,13 @@ void writeOpenSshPrivate(Writer& out, const KeyMaterial& key) {
     const EVP_PKEY* pkey = key.pkey.get();
     out.string(sshKeyTypeName(key.type));
     if (key.type == KeyType::ed25519) {
+        // The public key, then seed‖public as one string.
         const Bytes pub = ed25519Public(pkey);
-        Bytes secret = ed25519Seed(pkey);
-        secret.insert(secret.end(), pub.begin(), pub.end());
+        const SecretBytes seed = ed25519Seed(pkey);
         out.string(pub);
-        out.string(secret);
+        out.u32(static_cast<std::uint32_t>(seed.size() + pub.size()));
+        out.raw(seed.span());
+        out.raw(pub);
     } else if (key.type == KeyType::rsa) {
         out.mpint(getBn(pkey, OSSL_PKEY_PARAM_RSA_N).get());
         out.mpint(getBn(pkey, OSSL_PKEY_PARAM_RSA_E).get());
@@ -340,7 +344,7 @@ KeyPtr readOpenSshPrivate(Reader& in, KeyType type) {
         if (secret.size() != 64 || pub.size() != 32 || !std::equal(pub.begin(), pub.end(), secret.begin() + 32)) {
             fail("bad Ed25519 key");
         }
-        return ed25519FromSeed(Bytes(secret.begin(), secret.begin() + 32), pub);
+        return ed25519FromSeed(std::span<const std::uint8_t>(secret).first(32), pub);
     }
     if (type == KeyType::rsa) {
         const BnPtr n = in.mpint();
@@ -361,7 +365,7 @@ Bytes ppkPrivateBlob(const KeyMaterial& key) {
     const EVP_PKEY* pkey = key.pkey.get();
     Writer out;
     if (key.type == KeyType::ed25519) {
-        out.string(ed25519Seed(pkey));
+        out.string(ed25519Seed(pkey).span());
     } else if (key.type == KeyType::rsa) {
         out.mpint(getBn(pkey, OSSL_PKEY_PARAM_RSA_D).get());
         out.mpint(getBn(pkey, OSSL_PKEY_PARAM_RSA_FACTOR1).get());
@@ -373,19 +377,21 @@ Bytes ppkPrivateBlob(const KeyMaterial& key) {
     return out.take();
 }
 
-KeyPtr keyFromPpkBlobs(KeyType type, const Bytes& publicKeyBlob, const Bytes& privateBlob) {
+KeyPtr keyFromPpkBlobs(KeyType type, const Bytes& publicKeyBlob, std::span<const std::uint8_t> privateBlob) {
     Reader pub(publicKeyBlob);
     expectName(pub, sshKeyTypeName(type).c_str());
     Reader priv(privateBlob);
     if (type == KeyType::ed25519) {
         const Bytes point = pub.string();
-        // The private blob holds the 32-byte seed (PuTTY writes it as a string).
-        Bytes seed = priv.string();
-        if (seed.size() > 32) {
+        // The private blob holds the 32-byte seed (PuTTY writes it as a string,
+        // which may have lost leading zeros).
+        const Bytes stored = priv.string();
+        if (stored.size() > 32) {
             fail("bad Ed25519 key");
         }
-        seed.insert(seed.begin(), 32 - seed.size(), 0);
-        return ed25519FromSeed(seed, point);
+        SecretBytes seed = SecretBytes::locked(32);
+        std::copy(stored.begin(), stored.end(), seed.data() + (32 - stored.size()));
+        return ed25519FromSeed(seed.span(), point);
     }
     if (type == KeyType::rsa) {
         const BnPtr e = pub.mpint();
@@ -405,14 +411,14 @@ KeyPtr keyFromPpkBlobs(KeyType type, const Bytes& publicKeyBlob, const Bytes& pr
     return ecdsaFromParts(type, point, d.get());
 }
 
-std::string pkcs8Pem(const KeyMaterial& key) {
+SecretString pkcs8Pem(const KeyMaterial& key) {
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_secmem()), &BIO_free);
     if (!bio || PEM_write_bio_PKCS8PrivateKey(bio.get(), key.pkey.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
         fail("PKCS#8 encoding failed");
     }
     char* data = nullptr;
     const long size = BIO_get_mem_data(bio.get(), &data);
-    return std::string(data, static_cast<std::size_t>(size));
+    return SecretString(data, static_cast<std::size_t>(size));
 }
 
 }  // namespace fennick

@@ -46,9 +46,9 @@ KeyPtr readOpenSshPrivate(Reader& in, KeyType type);
 
 // PuTTY's private blob, and the key from a public and a private blob.
 Bytes ppkPrivateBlob(const KeyMaterial& key);
-KeyPtr keyFromPpkBlobs(KeyType type, const Bytes& publicBlob, const Bytes& privateBlob);
+KeyPtr keyFromPpkBlobs(KeyType type, const Bytes& publicBlob, std::span<const std::uint8_t> privateBlob);
 
 // PKCS#8 "PRIVATE KEY" PEM text of the key.
-std::string pkcs8Pem(const KeyMaterial& key);
+SecretString pkcs8Pem(const KeyMaterial& key);
 
 }  // namespace fennick

@@ -56,7 +56,7 @@ PpkFile decryptPpk(const PpkFile& file, std::string_view passphrase);
 // aes256-cbc when a passphrase is given.
 PpkFile makePpk(const KeyPtr& key, std::string_view comment, std::string_view passphrase,
                 const Argon2Settings& settings);
-std::string writePpk(const PpkFile& file);
+SecretString writePpk(const PpkFile& file);
 // "---- BEGIN SSH2 PUBLIC KEY ----" text as PuTTYgen writes it.
 std::string rfc4716PublicKey(const Bytes& publicBlob, std::string_view comment);
 

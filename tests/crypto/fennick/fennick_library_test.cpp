@@ -43,7 +43,7 @@ std::string hex(const std::uint8_t* data, std::size_t size) {
 // "ssh-ed25519 AAAA..." of a public blob, for comparison with .pub files.
 std::string publicLine(const Bytes& blob) {
     Reader reader(blob);
-    return reader.text() + " " + base64Encode(blob);
+    return reader.text() + " " + std::string(base64Encode(blob));
 }
 
 // The first two fields of an OpenSSH public key line.
@@ -283,14 +283,14 @@ TEST(PpkTest, RoundTripsAndChecksItsMac) {
     light.memoryKiB = 64;
     light.passes = 1;
     const PpkFile encrypted = makePpk(key, "ppk comment", "secret", light);
-    const std::string text = writePpk(encrypted);
+    const std::string text(writePpk(encrypted));
     EXPECT_NE(text.find("Key-Derivation: Argon2id\nArgon2-Memory: 64\nArgon2-Passes: 1\n"), std::string::npos);
     const PpkFile reread = decryptPpk(parsePpk(text), "secret");
     EXPECT_EQ(ppkPrivateBlob(*reread.key), ppkPrivateBlob(*key));
     EXPECT_EQ(reread.comment, "ppk comment");
 
     // The MAC covers the comment: an edited comment is refused.
-    std::string plain = writePpk(makePpk(key, "ppk comment", "", {}));
+    std::string plain(writePpk(makePpk(key, "ppk comment", "", {})));
     EXPECT_NO_THROW(parsePpk(plain));
     plain.replace(plain.find("ppk comment"), 11, "PPK comment");
     EXPECT_THROW(parsePpk(plain), Failure);
