@@ -2,6 +2,7 @@
 // first byte picks the reader; the rest is the text or binary key.
 #include "korvane_fennick.h"
 
+#include "bcrypt_pbkdf.h"
 #include "openssh_key.h"
 #include "ppk.h"
 
@@ -47,7 +48,8 @@ void readPemKey(const std::uint8_t* data, std::size_t size) {
 }
 
 // The openssh-key-v1 body, decrypted with a passphrase when its bcrypt cost
-// is small enough for a fuzzing run.
+// is small enough for a fuzzing run. Counts beyond the reader's bound go in:
+// the reader must refuse them before deriving anything.
 void readOpenSshBody(const std::uint8_t* data, std::size_t size) {
     try {
         const fennick::Bytes body(data, data + size);
@@ -60,7 +62,8 @@ void readOpenSshBody(const std::uint8_t* data, std::size_t size) {
             if (options.size() >= 8) {
                 fennick::Reader kdf(options);
                 kdf.string();
-                if (kdf.u32() > 2) {
+                const std::uint32_t rounds = kdf.u32();
+                if (rounds > 2 && rounds <= fennick::kMaxBcryptRounds) {
                     return;
                 }
             }

@@ -58,7 +58,7 @@ void bcryptHash(const std::uint8_t* sha2pass, const std::uint8_t* sha2salt, std:
         out[4 * i + 1] = static_cast<std::uint8_t>(cdata[i] >> 8);
         out[4 * i + 0] = static_cast<std::uint8_t>(cdata[i]);
     }
-    wipeMemory(cdata, sizeof(cdata));
+    korvane::wipeBytes(cdata, sizeof(cdata));
 }
 
 }  // namespace
@@ -69,8 +69,8 @@ Blowfish::Blowfish() {
 }
 
 Blowfish::~Blowfish() {
-    wipeMemory(p, sizeof(p));
-    wipeMemory(s, sizeof(s));
+    korvane::wipeBytes(p, sizeof(p));
+    korvane::wipeBytes(s, sizeof(s));
 }
 
 std::uint32_t Blowfish::f(std::uint32_t x) const {
@@ -143,18 +143,21 @@ void Blowfish::setKey(const std::uint8_t* key, std::size_t keySize) {
 
 bool bcryptPbkdf(const std::uint8_t* pass, std::size_t passSize, const std::uint8_t* salt, std::size_t saltSize,
                  std::uint8_t* key, std::size_t keySize, std::uint32_t rounds) {
-    if (rounds < 1 || passSize == 0 || saltSize == 0 || keySize == 0 || keySize > kHashSize * kHashSize ||
-        saltSize > (1u << 20)) {
+    if (rounds < 1 || rounds > kMaxBcryptRounds || passSize == 0 || saltSize == 0 || keySize == 0 ||
+        keySize > kHashSize * kHashSize || saltSize > (1u << 20)) {
         return false;
     }
     const std::size_t stride = (keySize + kHashSize - 1) / kHashSize;
     std::size_t amount = (keySize + stride - 1) / stride;
     const std::size_t originalKeySize = keySize;
 
-    std::uint8_t sha2pass[SHA512_DIGEST_LENGTH];
-    std::uint8_t sha2salt[SHA512_DIGEST_LENGTH];
-    std::uint8_t out[kHashSize];
-    std::uint8_t tmpout[kHashSize];
+    // The hashed passphrase and every intermediate output, in locked memory
+    // that is wiped when the function returns or fails.
+    SecretBytes work = SecretBytes::locked(2 * SHA512_DIGEST_LENGTH + 2 * kHashSize);
+    std::uint8_t* const sha2pass = work.data();
+    std::uint8_t* const sha2salt = sha2pass + SHA512_DIGEST_LENGTH;
+    std::uint8_t* const out = sha2salt + SHA512_DIGEST_LENGTH;
+    std::uint8_t* const tmpout = out + kHashSize;
     SHA512(pass, passSize, sha2pass);
 
     Bytes countSalt(salt, salt + saltSize);
@@ -167,11 +170,11 @@ bool bcryptPbkdf(const std::uint8_t* pass, std::size_t passSize, const std::uint
 
         SHA512(countSalt.data(), countSalt.size(), sha2salt);
         bcryptHash(sha2pass, sha2salt, tmpout);
-        std::memcpy(out, tmpout, sizeof(out));
+        std::memcpy(out, tmpout, kHashSize);
         for (std::uint32_t round = 1; round < rounds; ++round) {
-            SHA512(tmpout, sizeof(tmpout), sha2salt);
+            SHA512(tmpout, kHashSize, sha2salt);
             bcryptHash(sha2pass, sha2salt, tmpout);
-            for (std::size_t j = 0; j < sizeof(out); ++j) {
+            for (std::size_t j = 0; j < kHashSize; ++j) {
                 out[j] ^= tmpout[j];
             }
         }
@@ -188,10 +191,6 @@ bool bcryptPbkdf(const std::uint8_t* pass, std::size_t passSize, const std::uint
         }
         keySize -= i;
     }
-    wipeMemory(sha2pass, sizeof(sha2pass));
-    wipeMemory(sha2salt, sizeof(sha2salt));
-    wipeMemory(out, sizeof(out));
-    wipeMemory(tmpout, sizeof(tmpout));
     return true;
 }
 

@@ -25,8 +25,16 @@ private:
     std::uint32_t s[4][256];
 };
 
-// Fills `key` with `keySize` bytes; false for empty passphrase, salt or output,
-// zero rounds or an output beyond 1024 bytes (the limits of the original).
+// The most rounds a key may ask for. A round costs about 7 ms for the 48 bytes
+// of an aes256-ctr key and IV, and the count comes from the key file: without a
+// bound a crafted key could keep a thread busy for a year. ssh-keygen writes 16
+// unless told otherwise (-a); people choose up to a few hundred. At the bound,
+// one attempt takes about 8 seconds.
+constexpr std::uint32_t kMaxBcryptRounds = 1024;
+
+// Fills `key` with `keySize` bytes; false, before any work, for empty
+// passphrase, salt or output, zero rounds or more than kMaxBcryptRounds, or an
+// output beyond 1024 bytes (the limits of the original).
 bool bcryptPbkdf(const std::uint8_t* pass, std::size_t passSize, const std::uint8_t* salt, std::size_t saltSize,
                  std::uint8_t* key, std::size_t keySize, std::uint32_t rounds);
 

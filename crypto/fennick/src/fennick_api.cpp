@@ -19,7 +19,7 @@ struct SshPrivateKey {
     KeyPtr key;
     std::string comment;
     // Kept so that the OpenSSH text of a generated key is written encrypted.
-    SecretString passphrase;
+    SecretBytes passphrase;
 };
 
 struct SshPublicKey {
@@ -157,7 +157,7 @@ SshPrivateKey* newSshKey(KeyType type, std::size_t bits, const std::uint8_t* pas
     auto key = std::make_unique<SshPrivateKey>();
     key->key = generateKey(type, bits);
     key->comment = std::string(text);
-    key->passphrase = SecretString(pass);
+    key->passphrase = SecretBytes::lockedCopy(pass.data(), pass.size());
     return key.release();
 }
 
@@ -250,7 +250,7 @@ FennickResult* SshPrivateKey_to_pem(const SshPrivateKey* key) {
         const SshPrivateKey& k = object(key);
         auto pem = std::make_unique<Pem>();
         pem->block.label = "OPENSSH PRIVATE KEY";
-        pem->block.contents = encodeOpenSshKey(*k.key, k.comment, k.passphrase);
+        pem->block.contents = encodeOpenSshKey(*k.key, k.comment, k.passphrase.view());
         return pem.release();
     });
 }
@@ -282,12 +282,12 @@ FennickResult* SshPrivateKey_from_pem(const Pem* pem, const uint8_t* passphrase,
             key->key = std::move(decoded.key);
             key->comment = std::move(decoded.comment);
         } else if (isOpenSslKeyLabel(block.label)) {
-            const SecretString text(writePem(block, 64));
+            const SecretString text = writePem(block, 64);
             key->key = readOpenSslKey(text, pass, true);
         } else {
             fail("not a private key");
         }
-        key->passphrase = SecretString(pass);
+        key->passphrase = SecretBytes::lockedCopy(pass.data(), pass.size());
         return key.release();
     });
 }
@@ -296,7 +296,10 @@ FennickResult* SshPublicKey_to_repr(const SshPublicKey* key, TextWriteable* out)
     return guarded([&] {
         const Bytes& blob = object(key).blob;
         Reader reader(blob);
-        writeText(out, reader.text() + " " + base64Encode(blob));
+        std::string line = reader.text();
+        line += ' ';
+        line += base64Encode(blob);
+        writeText(out, line);
         return static_cast<void*>(nullptr);
     });
 }
@@ -312,7 +315,7 @@ FennickResult* Pem_parse(const uint8_t* text, size_t textLen) {
 FennickResult* Pem_to_repr(const Pem* pem, TextWriteable* out) {
     return guarded([&] {
         const PemBlock& block = object(pem).block;
-        const SecretString text(writePem(block, pemLineWidth(block.label)));
+        const SecretString text = writePem(block, pemLineWidth(block.label));
         writeText(out, text);
         return static_cast<void*>(nullptr);
     });
@@ -333,7 +336,7 @@ FennickResult* PrivateKey_from_pem_str(const uint8_t* text, size_t textLen) {
 
 FennickResult* PrivateKey_to_pem(const PrivateKey* key) {
     return guarded([&] {
-        const SecretString text(pkcs8Pem(*object(key).key));
+        const SecretString text = pkcs8Pem(*object(key).key);
         auto pem = std::make_unique<Pem>();
         pem->block = parsePem(text);
         return pem.release();
@@ -383,7 +386,7 @@ FennickResult* PuttyPpk_encrypt(const PuttyPpk* ppk, const uint8_t* passphrase, 
 
 FennickResult* PuttyPpk_to_repr(const PuttyPpk* ppk, TextWriteable* out) {
     return guarded([&] {
-        const SecretString text(writePpk(object(ppk).file));
+        const SecretString text = writePpk(object(ppk).file);
         writeText(out, text);
         return static_cast<void*>(nullptr);
     });

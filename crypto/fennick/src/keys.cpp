@@ -5,6 +5,8 @@
 #include <openssl/param_build.h>
 #include <openssl/pem.h>
 
+#include <algorithm>
+
 namespace fennick {
 
 namespace {
@@ -91,13 +93,41 @@ Bytes ed25519Public(const EVP_PKEY* pkey) {
     return out;
 }
 
-Bytes ed25519Seed(const EVP_PKEY* pkey) {
-    Bytes out(32);
+SecretBytes ed25519Seed(const EVP_PKEY* pkey) {
+    SecretBytes out = SecretBytes::locked(32);
     std::size_t size = out.size();
     if (EVP_PKEY_get_raw_private_key(pkey, out.data(), &size) != 1 || size != 32) {
         fail("Ed25519 private key unavailable");
     }
     return out;
+}
+
+// ssh-keygen makes RSA moduli of 1024 to 16384 bits; older keys of 512 bits
+// are still read. Bounding the size also bounds the cost of the checks below.
+void checkRsaModulus(int bits) {
+    if (bits < 512 || bits > 16384) {
+        fail("unsupported RSA key size");
+    }
+}
+
+// The one check for every private key read from outside, whatever its
+// container (openssh-key-v1, PPK, PKCS#8, traditional PEM): OpenSSL's pairwise
+// check proves that the private half matches the public half (d·G = Q for
+// ECDSA; for RSA n = p·q, p and q prime, e·d ≡ 1 and the CRT values agree).
+// RSA keys have exactly two primes, since the SSH and PuTTY encodings hold two.
+void checkKeyPair(KeyType type, EVP_PKEY* pkey) {
+    if (type == KeyType::rsa) {
+        checkRsaModulus(EVP_PKEY_get_bits(pkey));
+        BIGNUM* third = nullptr;
+        if (EVP_PKEY_get_bn_param(pkey, OSSL_PKEY_PARAM_RSA_FACTOR3, &third) == 1) {
+            BN_clear_free(third);
+            fail("RSA keys with more than two primes are not supported");
+        }
+    }
+    CtxPtr check(EVP_PKEY_CTX_new_from_pkey(nullptr, pkey, nullptr));
+    if (!check || EVP_PKEY_pairwise_check(check.get()) != 1) {
+        fail("private key does not match its public key");
+    }
 }
 
 KeyPtr makeKey(KeyType type, PkeyPtr pkey) {
@@ -107,7 +137,7 @@ KeyPtr makeKey(KeyType type, PkeyPtr pkey) {
     return key;
 }
 
-KeyPtr ed25519FromSeed(const Bytes& seed, const Bytes& expectedPublic) {
+KeyPtr ed25519FromSeed(std::span<const std::uint8_t> seed, const Bytes& expectedPublic) {
     if (seed.size() != 32 || expectedPublic.size() != 32) {
         fail("bad Ed25519 key size");
     }
@@ -121,7 +151,7 @@ KeyPtr ed25519FromSeed(const Bytes& seed, const Bytes& expectedPublic) {
     return makeKey(KeyType::ed25519, std::move(pkey));
 }
 
-PkeyPtr fromData(const char* algorithm, OSSL_PARAM_BLD* bld) {
+KeyPtr fromData(KeyType type, const char* algorithm, OSSL_PARAM_BLD* bld) {
     std::unique_ptr<OSSL_PARAM, ParamsFree> params(OSSL_PARAM_BLD_to_param(bld));
     CtxPtr ctx(EVP_PKEY_CTX_new_from_name(nullptr, algorithm, nullptr));
     EVP_PKEY* raw = nullptr;
@@ -130,13 +160,8 @@ PkeyPtr fromData(const char* algorithm, OSSL_PARAM_BLD* bld) {
         fail("invalid key parameters");
     }
     PkeyPtr pkey(raw);
-    // The pairwise check proves that the private half matches the public half
-    // (d·G = Q for ECDSA; n = p·q and the exponents agree for RSA).
-    CtxPtr check(EVP_PKEY_CTX_new_from_pkey(nullptr, pkey.get(), nullptr));
-    if (!check || EVP_PKEY_pairwise_check(check.get()) != 1) {
-        fail("private key does not match its public key");
-    }
-    return pkey;
+    checkKeyPair(type, pkey.get());
+    return makeKey(type, std::move(pkey));
 }
 
 KeyPtr ecdsaFromParts(KeyType type, const Bytes& point, const BIGNUM* d) {
@@ -146,13 +171,14 @@ KeyPtr ecdsaFromParts(KeyType type, const Bytes& point, const BIGNUM* d) {
         OSSL_PARAM_BLD_push_BN(bld.get(), OSSL_PKEY_PARAM_PRIV_KEY, d) != 1) {
         fail("out of memory");
     }
-    return makeKey(type, fromData("EC", bld.get()));
+    return fromData(type, "EC", bld.get());
 }
 
 KeyPtr rsaFromParts(const BIGNUM* n, const BIGNUM* e, const BIGNUM* d, const BIGNUM* p, const BIGNUM* q,
                     const BIGNUM* iqmp) {
-    if (BN_is_zero(p) || BN_is_zero(q) || BN_is_one(p) || BN_is_one(q) || BN_num_bits(n) < 512 ||
-        BN_num_bits(n) > 16384) {
+    // The size first, before any arithmetic on numbers from the file.
+    checkRsaModulus(BN_num_bits(n));
+    if (BN_is_zero(p) || BN_is_zero(q) || BN_is_one(p) || BN_is_one(q)) {
         fail("invalid RSA key");
     }
     std::unique_ptr<BN_CTX, CtxBnFree> ctx(BN_CTX_new());
@@ -175,7 +201,37 @@ KeyPtr rsaFromParts(const BIGNUM* n, const BIGNUM* e, const BIGNUM* d, const BIG
         OSSL_PARAM_BLD_push_BN(bld.get(), OSSL_PKEY_PARAM_RSA_COEFFICIENT1, iqmp) != 1) {
         fail("out of memory");
     }
-    return makeKey(KeyType::rsa, fromData("RSA", bld.get()));
+    return fromData(KeyType::rsa, "RSA", bld.get());
+}
+
+// The type of a key that OpenSSL decoded.
+KeyType pkeyType(const EVP_PKEY* pkey) {
+    switch (EVP_PKEY_get_base_id(pkey)) {
+        case EVP_PKEY_ED25519:
+            return KeyType::ed25519;
+        case EVP_PKEY_RSA:
+            return KeyType::rsa;
+        case EVP_PKEY_EC: {
+            char group[64] = {};
+            std::size_t size = 0;
+            if (EVP_PKEY_get_utf8_string_param(pkey, OSSL_PKEY_PARAM_GROUP_NAME, group, sizeof(group), &size) != 1) {
+                fail("unsupported curve");
+            }
+            const std::string_view name(group);
+            if (name == "prime256v1" || name == "P-256") {
+                return KeyType::ecdsaP256;
+            }
+            if (name == "secp384r1" || name == "P-384") {
+                return KeyType::ecdsaP384;
+            }
+            if (name == "secp521r1" || name == "P-521") {
+                return KeyType::ecdsaP521;
+            }
+            fail("unsupported curve");
+        }
+        default:
+            fail("unsupported key algorithm");
+    }
 }
 
 void expectName(Reader& in, const char* expected) {
@@ -236,33 +292,9 @@ KeyPtr generateKey(KeyType type, std::size_t rsaBits) {
 }
 
 KeyPtr keyFromPkey(PkeyPtr pkey) {
-    switch (EVP_PKEY_get_base_id(pkey.get())) {
-        case EVP_PKEY_ED25519:
-            return makeKey(KeyType::ed25519, std::move(pkey));
-        case EVP_PKEY_RSA:
-            return makeKey(KeyType::rsa, std::move(pkey));
-        case EVP_PKEY_EC: {
-            char group[64] = {};
-            std::size_t size = 0;
-            if (EVP_PKEY_get_utf8_string_param(pkey.get(), OSSL_PKEY_PARAM_GROUP_NAME, group, sizeof(group), &size) !=
-                1) {
-                fail("unsupported curve");
-            }
-            const std::string name(group);
-            if (name == "prime256v1" || name == "P-256") {
-                return makeKey(KeyType::ecdsaP256, std::move(pkey));
-            }
-            if (name == "secp384r1" || name == "P-384") {
-                return makeKey(KeyType::ecdsaP384, std::move(pkey));
-            }
-            if (name == "secp521r1" || name == "P-521") {
-                return makeKey(KeyType::ecdsaP521, std::move(pkey));
-            }
-            fail("unsupported curve");
-        }
-        default:
-            fail("unsupported key algorithm");
-    }
+    const KeyType type = pkeyType(pkey.get());
+    checkKeyPair(type, pkey.get());
+    return makeKey(type, std::move(pkey));
 }
 
 Bytes publicBlob(const KeyMaterial& key) {
@@ -284,11 +316,13 @@ void writeOpenSshPrivate(Writer& out, const KeyMaterial& key) {
     const EVP_PKEY* pkey = key.pkey.get();
     out.string(sshKeyTypeName(key.type));
     if (key.type == KeyType::ed25519) {
+        // The public key, then seed‖public as one string.
         const Bytes pub = ed25519Public(pkey);
-        Bytes secret = ed25519Seed(pkey);
-        secret.insert(secret.end(), pub.begin(), pub.end());
+        const SecretBytes seed = ed25519Seed(pkey);
         out.string(pub);
-        out.string(secret);
+        out.u32(static_cast<std::uint32_t>(seed.size() + pub.size()));
+        out.raw(seed.span());
+        out.raw(pub);
     } else if (key.type == KeyType::rsa) {
         out.mpint(getBn(pkey, OSSL_PKEY_PARAM_RSA_N).get());
         out.mpint(getBn(pkey, OSSL_PKEY_PARAM_RSA_E).get());
@@ -310,7 +344,7 @@ KeyPtr readOpenSshPrivate(Reader& in, KeyType type) {
         if (secret.size() != 64 || pub.size() != 32 || !std::equal(pub.begin(), pub.end(), secret.begin() + 32)) {
             fail("bad Ed25519 key");
         }
-        return ed25519FromSeed(Bytes(secret.begin(), secret.begin() + 32), pub);
+        return ed25519FromSeed(std::span<const std::uint8_t>(secret).first(32), pub);
     }
     if (type == KeyType::rsa) {
         const BnPtr n = in.mpint();
@@ -331,7 +365,7 @@ Bytes ppkPrivateBlob(const KeyMaterial& key) {
     const EVP_PKEY* pkey = key.pkey.get();
     Writer out;
     if (key.type == KeyType::ed25519) {
-        out.string(ed25519Seed(pkey));
+        out.string(ed25519Seed(pkey).span());
     } else if (key.type == KeyType::rsa) {
         out.mpint(getBn(pkey, OSSL_PKEY_PARAM_RSA_D).get());
         out.mpint(getBn(pkey, OSSL_PKEY_PARAM_RSA_FACTOR1).get());
@@ -343,19 +377,21 @@ Bytes ppkPrivateBlob(const KeyMaterial& key) {
     return out.take();
 }
 
-KeyPtr keyFromPpkBlobs(KeyType type, const Bytes& publicKeyBlob, const Bytes& privateBlob) {
+KeyPtr keyFromPpkBlobs(KeyType type, const Bytes& publicKeyBlob, std::span<const std::uint8_t> privateBlob) {
     Reader pub(publicKeyBlob);
     expectName(pub, sshKeyTypeName(type).c_str());
     Reader priv(privateBlob);
     if (type == KeyType::ed25519) {
         const Bytes point = pub.string();
-        // The private blob holds the 32-byte seed (PuTTY writes it as a string).
-        Bytes seed = priv.string();
-        if (seed.size() > 32) {
+        // The private blob holds the 32-byte seed (PuTTY writes it as a string,
+        // which may have lost leading zeros).
+        const Bytes stored = priv.string();
+        if (stored.size() > 32) {
             fail("bad Ed25519 key");
         }
-        seed.insert(seed.begin(), 32 - seed.size(), 0);
-        return ed25519FromSeed(seed, point);
+        SecretBytes seed = SecretBytes::locked(32);
+        std::copy(stored.begin(), stored.end(), seed.data() + (32 - stored.size()));
+        return ed25519FromSeed(seed.span(), point);
     }
     if (type == KeyType::rsa) {
         const BnPtr e = pub.mpint();
@@ -375,14 +411,14 @@ KeyPtr keyFromPpkBlobs(KeyType type, const Bytes& publicKeyBlob, const Bytes& pr
     return ecdsaFromParts(type, point, d.get());
 }
 
-std::string pkcs8Pem(const KeyMaterial& key) {
+SecretString pkcs8Pem(const KeyMaterial& key) {
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_secmem()), &BIO_free);
     if (!bio || PEM_write_bio_PKCS8PrivateKey(bio.get(), key.pkey.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1) {
         fail("PKCS#8 encoding failed");
     }
     char* data = nullptr;
     const long size = BIO_get_mem_data(bio.get(), &data);
-    return std::string(data, static_cast<std::size_t>(size));
+    return SecretString(data, static_cast<std::size_t>(size));
 }
 
 }  // namespace fennick

@@ -31,7 +31,9 @@ std::string sshKeyTypeName(KeyType type);
 KeyType keyTypeFromName(std::string_view name);
 
 KeyPtr generateKey(KeyType type, std::size_t rsaBits);
-// Classifies a key that OpenSSL decoded (PKCS#8, traditional PEM).
+// Classifies a key that OpenSSL decoded (PKCS#8, traditional PEM) and checks it
+// as the OpenSSH and PPK readers do: the private half must match the public
+// half, and an RSA key must have two primes and a supported size.
 KeyPtr keyFromPkey(PkeyPtr pkey);
 
 // The public key blob (RFC 4253 / RFC 5656 / RFC 8709).
@@ -44,9 +46,9 @@ KeyPtr readOpenSshPrivate(Reader& in, KeyType type);
 
 // PuTTY's private blob, and the key from a public and a private blob.
 Bytes ppkPrivateBlob(const KeyMaterial& key);
-KeyPtr keyFromPpkBlobs(KeyType type, const Bytes& publicBlob, const Bytes& privateBlob);
+KeyPtr keyFromPpkBlobs(KeyType type, const Bytes& publicBlob, std::span<const std::uint8_t> privateBlob);
 
 // PKCS#8 "PRIVATE KEY" PEM text of the key.
-std::string pkcs8Pem(const KeyMaterial& key);
+SecretString pkcs8Pem(const KeyMaterial& key);
 
 }  // namespace fennick

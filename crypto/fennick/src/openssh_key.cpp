@@ -1,8 +1,8 @@
 #include "openssh_key.h"
 
 #include "bcrypt_pbkdf.h"
+#include "cipher.h"
 
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <cstring>
@@ -18,16 +18,14 @@ constexpr std::size_t kSaltSize = 16;
 struct Cipher {
     const char* name;
     const EVP_CIPHER* (*evp)();
-    std::size_t keySize;
-    std::size_t ivSize;
+    // OpenSSH pads the private section to the AES block, for CTR as well.
     std::size_t blockSize;
 };
 
 // The ciphers ssh-keygen has written over the years; aes256-ctr is its default.
 const Cipher kCiphers[] = {
-    {"aes256-ctr", &EVP_aes_256_ctr, 32, 16, 16}, {"aes192-ctr", &EVP_aes_192_ctr, 24, 16, 16},
-    {"aes128-ctr", &EVP_aes_128_ctr, 16, 16, 16}, {"aes256-cbc", &EVP_aes_256_cbc, 32, 16, 16},
-    {"aes192-cbc", &EVP_aes_192_cbc, 24, 16, 16}, {"aes128-cbc", &EVP_aes_128_cbc, 16, 16, 16},
+    {"aes256-ctr", &EVP_aes_256_ctr, 16}, {"aes192-ctr", &EVP_aes_192_ctr, 16}, {"aes128-ctr", &EVP_aes_128_ctr, 16},
+    {"aes256-cbc", &EVP_aes_256_cbc, 16}, {"aes192-cbc", &EVP_aes_192_cbc, 16}, {"aes128-cbc", &EVP_aes_128_cbc, 16},
 };
 
 const Cipher* findCipher(std::string_view name) {
@@ -39,29 +37,17 @@ const Cipher* findCipher(std::string_view name) {
     return nullptr;
 }
 
-struct CipherCtxFree {
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-
-Bytes runCipher(const Cipher& cipher, const Bytes& keyIv, const Bytes& input, bool encrypt) {
-    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
-    Bytes out(input.size() + cipher.blockSize);
-    int written = 0;
-    int last = 0;
-    if (!ctx ||
-        EVP_CipherInit_ex(ctx.get(), cipher.evp(), nullptr, keyIv.data(), keyIv.data() + cipher.keySize,
-                          encrypt ? 1 : 0) != 1 ||
-        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1 ||
-        EVP_CipherUpdate(ctx.get(), out.data(), &written, input.data(), static_cast<int>(input.size())) != 1 ||
-        EVP_CipherFinal_ex(ctx.get(), out.data() + written, &last) != 1) {
-        fail("cipher failed");
-    }
-    out.resize(static_cast<std::size_t>(written + last));
-    return out;
+std::size_t keySize(const Cipher& cipher) {
+    return static_cast<std::size_t>(EVP_CIPHER_get_key_length(cipher.evp()));
 }
 
-Bytes deriveKeyIv(const Cipher& cipher, std::string_view passphrase, const Bytes& salt, std::uint32_t rounds) {
-    Bytes keyIv(cipher.keySize + cipher.ivSize);
+std::size_t ivSize(const Cipher& cipher) {
+    return static_cast<std::size_t>(EVP_CIPHER_get_iv_length(cipher.evp()));
+}
+
+// The cipher key followed by the IV, in locked memory.
+SecretBytes deriveKeyIv(const Cipher& cipher, std::string_view passphrase, const Bytes& salt, std::uint32_t rounds) {
+    SecretBytes keyIv = SecretBytes::locked(keySize(cipher) + ivSize(cipher));
     if (!bcryptPbkdf(reinterpret_cast<const std::uint8_t*>(passphrase.data()), passphrase.size(), salt.data(),
                      salt.size(), keyIv.data(), keyIv.size(), rounds)) {
         fail("key derivation failed");
@@ -69,11 +55,21 @@ Bytes deriveKeyIv(const Cipher& cipher, std::string_view passphrase, const Bytes
     return keyIv;
 }
 
+void runCipher(const Cipher& cipher, const SecretBytes& keyIv, std::span<const std::uint8_t> input,
+               std::span<std::uint8_t> output, CipherDirection direction) {
+    const std::span<const std::uint8_t> material = keyIv.span();
+    aesWithoutPadding(cipher.evp(), material.first(keySize(cipher)), material.subspan(keySize(cipher)), input, output,
+                      direction);
+}
+
 }  // namespace
 
 Bytes encodeOpenSshKey(const KeyMaterial& key, std::string_view comment, std::string_view passphrase,
                        std::uint32_t rounds) {
     const bool encrypted = !passphrase.empty();
+    if (encrypted && (rounds == 0 || rounds > kMaxBcryptRounds)) {
+        fail("bcrypt rounds out of range");
+    }
     const Cipher& cipher = kCiphers[0];
     const std::size_t blockSize = encrypted ? cipher.blockSize : 8;
 
@@ -98,7 +94,9 @@ Bytes encodeOpenSshKey(const KeyMaterial& key, std::string_view comment, std::st
         out.string(cipher.name);
         out.string("bcrypt");
         out.string(options.bytes());
-        section = runCipher(cipher, deriveKeyIv(cipher, passphrase, salt, rounds), section, true);
+        Bytes ciphertext(section.size());
+        runCipher(cipher, deriveKeyIv(cipher, passphrase, salt, rounds), section, ciphertext, CipherDirection::encrypt);
+        section = std::move(ciphertext);
     } else {
         out.string("none");
         out.string("none");
@@ -122,13 +120,16 @@ OpenSshKey decodeOpenSshKey(const Bytes& data, std::string_view passphrase) {
         fail("only files with one key are supported");
     }
     const Bytes outerPublic = in.string();
-    Bytes section = in.string();
+    const Bytes section = in.string();
     if (in.remaining() != 0) {
         fail("trailing data after the key");
     }
 
+    // The decrypted private section of an encrypted key.
+    SecretBytes clear;
+    const bool encrypted = cipherName != "none";
     std::size_t blockSize = 8;
-    if (cipherName == "none") {
+    if (!encrypted) {
         if (kdfName != "none" || !kdfOptions.empty()) {
             fail("bad key derivation for an unencrypted key");
         }
@@ -140,26 +141,32 @@ OpenSshKey decodeOpenSshKey(const Bytes& data, std::string_view passphrase) {
         if (kdfName != "bcrypt") {
             fail("unsupported key derivation " + kdfName);
         }
-        if (passphrase.empty()) {
-            fail("passphrase required");
-        }
+        // The cost comes from the file: refuse it before anything is derived.
         Reader options(kdfOptions);
         const Bytes salt = options.string();
         const std::uint32_t rounds = options.u32();
-        if (options.remaining() != 0 || salt.empty()) {
+        if (options.remaining() != 0 || salt.empty() || rounds == 0) {
             fail("bad bcrypt options");
+        }
+        if (rounds > kMaxBcryptRounds) {
+            fail("too many bcrypt rounds");
+        }
+        if (passphrase.empty()) {
+            fail("passphrase required");
         }
         blockSize = cipher->blockSize;
         if (section.size() % blockSize != 0) {
             fail("private section is not a whole number of blocks");
         }
-        section = runCipher(*cipher, deriveKeyIv(*cipher, passphrase, salt, rounds), section, false);
+        clear = SecretBytes::locked(section.size());
+        runCipher(*cipher, deriveKeyIv(*cipher, passphrase, salt, rounds), section, clear.span(),
+                  CipherDirection::decrypt);
     }
     if (section.size() % blockSize != 0) {
         fail("private section is not a whole number of blocks");
     }
 
-    Reader secret(section);
+    Reader secret(encrypted ? clear.span() : std::span<const std::uint8_t>(section));
     const std::uint32_t check1 = secret.u32();
     const std::uint32_t check2 = secret.u32();
     if (check1 != check2) {

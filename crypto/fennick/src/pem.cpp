@@ -95,22 +95,21 @@ PemBlock parsePem(std::string_view text) {
     return block;
 }
 
-std::string writePem(const PemBlock& block, std::size_t lineWidth) {
-    std::string out;
+SecretString writePem(const PemBlock& block, std::size_t lineWidth) {
+    SecretString out;
     out += kBegin;
     out += block.label;
     out += "-----\n";
     for (const auto& [name, value] : block.headers) {
-        out += name + ": " + value + "\n";
+        out += name;
+        out += ": ";
+        out += value;
+        out += '\n';
     }
     if (!block.headers.empty()) {
         out += "\n";
     }
-    const std::string body = base64Encode(block.contents);
-    for (std::size_t i = 0; i < body.size(); i += lineWidth) {
-        out += body.substr(i, lineWidth);
-        out += '\n';
-    }
+    appendLines(out, base64Encode(block.contents), lineWidth);
     out += kEnd;
     out += block.label;
     out += "-----\n";

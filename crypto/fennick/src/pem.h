@@ -20,7 +20,7 @@ struct PemBlock {
 // there is no block, the END label differs or the body is not Base64.
 PemBlock parsePem(std::string_view text);
 // Writes the block with `lineWidth` Base64 characters a line and a final newline.
-std::string writePem(const PemBlock& block, std::size_t lineWidth);
+SecretString writePem(const PemBlock& block, std::size_t lineWidth);
 // 70 characters for "OPENSSH PRIVATE KEY" (as ssh-keygen), 64 otherwise.
 std::size_t pemLineWidth(std::string_view label);
 

@@ -1,12 +1,17 @@
 #include "ppk.h"
 
+#include "cipher.h"
+
 #include <argon2.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/sha.h>
 
 #include <charconv>
-#include <map>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
 
 namespace fennick {
 
@@ -14,98 +19,95 @@ namespace {
 
 constexpr std::size_t kLineWidth = 64;
 constexpr std::size_t kMaxLines = 1 << 16;
-// Bounds for Argon2 settings read from a file, so a crafted file cannot ask for
-// more than a gigabyte of memory or an hour of work.
-constexpr std::uint32_t kMaxArgon2MemoryKiB = 1u << 20;
-constexpr std::uint32_t kMaxArgon2Passes = 1000;
-constexpr std::uint32_t kMaxArgon2Parallelism = 64;
 
-struct CipherCtxFree {
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-
-Bytes aes256Cbc(const std::uint8_t* key, const std::uint8_t* iv, const Bytes& input, bool encrypt) {
-    if (input.size() % 16 != 0) {
-        fail("private blob is not a whole number of blocks");
+// The Argon2 flavour of the settings, once they are known to be within bounds.
+argon2_type argon2Type(const Argon2Settings& settings) {
+    checkArgon2Settings(settings);
+    if (settings.flavour == "Argon2i") {
+        return Argon2_i;
     }
-    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
-    Bytes out(input.size() + 16);
-    int written = 0;
-    int last = 0;
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key, iv, encrypt ? 1 : 0) != 1 ||
-        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1 ||
-        EVP_CipherUpdate(ctx.get(), out.data(), &written, input.data(), static_cast<int>(input.size())) != 1 ||
-        EVP_CipherFinal_ex(ctx.get(), out.data() + written, &last) != 1) {
-        fail("cipher failed");
+    if (settings.flavour == "Argon2d") {
+        return Argon2_d;
     }
-    out.resize(static_cast<std::size_t>(written + last));
-    return out;
+    return Argon2_id;
 }
 
-// Cipher key, IV and MAC key of a file.
-struct FileKeys {
-    Bytes cipherKey;
-    Bytes iv;
-    Bytes macKey;
+constexpr std::size_t kCipherKeySize = 32;
+constexpr std::size_t kIvSize = 16;
+constexpr std::size_t kV3MacKeySize = 32;
+
+// Cipher key, IV and MAC key of a file, one after the other in locked memory.
+// The cipher key and IV stay zero where the file has none.
+class FileKeys {
+public:
+    explicit FileKeys(std::size_t macKeySize) : bytes(SecretBytes::locked(kCipherKeySize + kIvSize + macKeySize)) {}
+
+    std::span<const std::uint8_t> cipherKey() const { return bytes.span().first(kCipherKeySize); }
+    std::span<const std::uint8_t> iv() const { return bytes.span().subspan(kCipherKeySize, kIvSize); }
+    std::span<const std::uint8_t> macKey() const { return bytes.span().subspan(kCipherKeySize + kIvSize); }
+    std::uint8_t* data() { return bytes.data(); }
+    std::size_t size() const { return bytes.size(); }
+    std::uint8_t* macKeyData() { return bytes.data() + kCipherKeySize + kIvSize; }
+
+private:
+    SecretBytes bytes;
 };
 
-Bytes sha1(const Bytes& data) {
-    Bytes out(SHA_DIGEST_LENGTH);
-    SHA1(data.data(), data.size(), out.data());
-    return out;
+struct DigestCtxFree {
+    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+
+// SHA-1 of the parts one after the other, into `out` (20 bytes), without
+// joining them into another buffer.
+void sha1(std::initializer_list<std::span<const std::uint8_t>> parts, std::uint8_t* out) {
+    std::unique_ptr<EVP_MD_CTX, DigestCtxFree> ctx(EVP_MD_CTX_new());
+    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha1(), nullptr) != 1) {
+        fail("SHA-1 failed");
+    }
+    for (const std::span<const std::uint8_t> part : parts) {
+        if (EVP_DigestUpdate(ctx.get(), part.data(), part.size()) != 1) {
+            fail("SHA-1 failed");
+        }
+    }
+    if (EVP_DigestFinal_ex(ctx.get(), out, nullptr) != 1) {
+        fail("SHA-1 failed");
+    }
 }
 
 FileKeys deriveKeys(const PpkFile& file, std::string_view passphrase) {
-    FileKeys keys;
-    const Bytes pass = toBytes(passphrase);
+    const std::span<const std::uint8_t> pass = byteSpan(passphrase);
     if (file.version == 2) {
         // Version 2: SHA-1 based; the cipher IV is zero.
+        FileKeys keys(SHA_DIGEST_LENGTH);
         if (file.encrypted()) {
+            SecretBytes digests = SecretBytes::locked(2 * SHA_DIGEST_LENGTH);
             for (std::uint8_t counter = 0; counter < 2; ++counter) {
-                Bytes input = {0, 0, 0, counter};
-                input.insert(input.end(), pass.begin(), pass.end());
-                const Bytes digest = sha1(input);
-                keys.cipherKey.insert(keys.cipherKey.end(), digest.begin(), digest.end());
+                const std::uint8_t prefix[4] = {0, 0, 0, counter};
+                sha1({prefix, pass}, digests.data() + counter * SHA_DIGEST_LENGTH);
             }
-            keys.cipherKey.resize(32);
-            keys.iv = Bytes(16, 0);
+            std::memcpy(keys.data(), digests.data(), kCipherKeySize);
         }
-        Bytes input = toBytes("putty-private-key-file-mac-key");
-        if (file.encrypted()) {
-            input.insert(input.end(), pass.begin(), pass.end());
-        }
-        keys.macKey = sha1(input);
+        sha1({byteSpan("putty-private-key-file-mac-key"), file.encrypted() ? pass : std::span<const std::uint8_t>()},
+             keys.macKeyData());
         return keys;
     }
     // Version 3: an unencrypted file has an empty MAC key.
     if (!file.encrypted()) {
-        return keys;
-    }
-    argon2_type type = Argon2_id;
-    if (file.argon2.flavour == "Argon2i") {
-        type = Argon2_i;
-    } else if (file.argon2.flavour == "Argon2d") {
-        type = Argon2_d;
-    } else if (file.argon2.flavour != "Argon2id") {
-        fail("unsupported key derivation");
+        return FileKeys(0);
     }
     const Argon2Settings& a = file.argon2;
-    if (a.memoryKiB > kMaxArgon2MemoryKiB || a.passes == 0 || a.passes > kMaxArgon2Passes || a.parallelism == 0 ||
-        a.parallelism > kMaxArgon2Parallelism) {
-        fail("Argon2 settings out of range");
-    }
-    Bytes derived(80);
+    const argon2_type type = argon2Type(a);
+    // Argon2's 80 bytes are the cipher key, the IV and the MAC key.
+    FileKeys keys(kV3MacKeySize);
     if (argon2_hash(a.passes, a.memoryKiB, a.parallelism, pass.data(), pass.size(), file.salt.data(), file.salt.size(),
-                    derived.data(), derived.size(), nullptr, 0, type, ARGON2_VERSION_13) != ARGON2_OK) {
+                    keys.data(), keys.size(), nullptr, 0, type, ARGON2_VERSION_13) != ARGON2_OK) {
         fail("Argon2 failed");
     }
-    keys.cipherKey.assign(derived.begin(), derived.begin() + 32);
-    keys.iv.assign(derived.begin() + 32, derived.begin() + 48);
-    keys.macKey.assign(derived.begin() + 48, derived.end());
     return keys;
 }
 
-Bytes computeMac(const PpkFile& file, const Bytes& macKey, const Bytes& clearPrivate) {
+Bytes computeMac(const PpkFile& file, std::span<const std::uint8_t> macKey,
+                 std::span<const std::uint8_t> clearPrivate) {
     Writer data;
     data.string(file.algorithm);
     data.string(file.encryption);
@@ -129,7 +131,7 @@ bool sameMac(const Bytes& a, const Bytes& b) {
 }
 
 // Checks the MAC of clear private bytes and reads the key from them.
-KeyPtr openKey(const PpkFile& file, const Bytes& macKey, const Bytes& clearPrivate) {
+KeyPtr openKey(const PpkFile& file, std::span<const std::uint8_t> macKey, std::span<const std::uint8_t> clearPrivate) {
     if (!sameMac(computeMac(file, macKey, clearPrivate), file.mac)) {
         fail(file.encrypted() ? "wrong passphrase" : "MAC mismatch");
     }
@@ -195,17 +197,36 @@ private:
     std::string_view text;
 };
 
-void appendLines(std::string& out, const Bytes& data) {
-    const std::string encoded = base64Encode(data);
-    const std::size_t lines = (encoded.size() + kLineWidth - 1) / kLineWidth;
-    out += std::to_string(lines) + "\n";
-    for (std::size_t i = 0; i < encoded.size(); i += kLineWidth) {
-        out += encoded.substr(i, kLineWidth);
-        out += '\n';
-    }
+// "<number of lines>\n" and the Base64 of the data in lines of 64 characters.
+void appendBase64Lines(SecretString& out, const Bytes& data) {
+    const SecretString encoded = base64Encode(data);
+    out += std::to_string((encoded.size() + kLineWidth - 1) / kLineWidth);
+    out += '\n';
+    appendLines(out, encoded, kLineWidth);
+}
+
+// "Name: value\n".
+void appendField(SecretString& out, std::string_view name, std::string_view value) {
+    out += name;
+    out += ": ";
+    out += value;
+    out += '\n';
 }
 
 }  // namespace
+
+void checkArgon2Settings(const Argon2Settings& settings) {
+    if (settings.flavour != "Argon2id" && settings.flavour != "Argon2i" && settings.flavour != "Argon2d") {
+        fail("unsupported key derivation");
+    }
+    // Argon2 needs 8 KiB of memory for each lane.
+    const std::uint64_t work = std::uint64_t{settings.memoryKiB} * settings.passes;
+    if (settings.parallelism == 0 || settings.parallelism > kMaxArgon2Parallelism || settings.passes == 0 ||
+        settings.passes > kMaxArgon2Passes || settings.memoryKiB < 8 * std::uint64_t{settings.parallelism} ||
+        settings.memoryKiB > kMaxArgon2MemoryKiB || work > kMaxArgon2WorkKiB) {
+        fail("Argon2 settings out of range");
+    }
+}
 
 PpkFile parsePpk(std::string_view text) {
     LineReader lines(text);
@@ -237,6 +258,7 @@ PpkFile parsePpk(std::string_view text) {
         file.argon2.memoryKiB = lines.number("Argon2-Memory");
         file.argon2.passes = lines.number("Argon2-Passes");
         file.argon2.parallelism = lines.number("Argon2-Parallelism");
+        checkArgon2Settings(file.argon2);
         std::optional<Bytes> salt = hexDecode(lines.field("Argon2-Salt"));
         if (!salt || salt->size() < ARGON2_MIN_SALT_LENGTH) {
             fail("bad Argon2 salt");
@@ -244,6 +266,9 @@ PpkFile parsePpk(std::string_view text) {
         file.salt = std::move(*salt);
     }
     file.privateBlob = lines.base64Lines("Private-Lines");
+    if (file.encrypted() && file.privateBlob.size() % 16 != 0) {
+        fail("private blob is not a whole number of blocks");
+    }
     std::optional<Bytes> mac = hexDecode(lines.field("Private-MAC"));
     if (!mac) {
         fail("bad PPK MAC");
@@ -255,7 +280,7 @@ PpkFile parsePpk(std::string_view text) {
         fail("public key does not match the header");
     }
     if (!file.encrypted()) {
-        file.key = openKey(file, deriveKeys(file, {}).macKey, file.privateBlob);
+        file.key = openKey(file, deriveKeys(file, {}).macKey(), file.privateBlob);
     }
     return file;
 }
@@ -265,8 +290,10 @@ PpkFile decryptPpk(const PpkFile& file, std::string_view passphrase) {
         fail("PPK is not encrypted");
     }
     const FileKeys keys = deriveKeys(file, passphrase);
-    const Bytes clear = aes256Cbc(keys.cipherKey.data(), keys.iv.data(), file.privateBlob, false);
-    const KeyPtr key = openKey(file, keys.macKey, clear);
+    SecretBytes clear = SecretBytes::locked(file.privateBlob.size());
+    aesWithoutPadding(EVP_aes_256_cbc(), keys.cipherKey(), keys.iv(), file.privateBlob, clear.span(),
+                      CipherDirection::decrypt);
+    const KeyPtr key = openKey(file, keys.macKey(), clear.span());
     return makePpk(key, file.comment, {}, {});
 }
 
@@ -292,27 +319,30 @@ PpkFile makePpk(const KeyPtr& key, std::string_view comment, std::string_view pa
     const Bytes pad = randomBytes(padding);
     clear.insert(clear.end(), pad.begin(), pad.end());
     const FileKeys keys = deriveKeys(file, passphrase);
-    file.mac = computeMac(file, keys.macKey, clear);
-    file.privateBlob = aes256Cbc(keys.cipherKey.data(), keys.iv.data(), clear, true);
+    file.mac = computeMac(file, keys.macKey(), clear);
+    file.privateBlob.resize(clear.size());
+    aesWithoutPadding(EVP_aes_256_cbc(), keys.cipherKey(), keys.iv(), clear, file.privateBlob,
+                      CipherDirection::encrypt);
     return file;
 }
 
-std::string writePpk(const PpkFile& file) {
-    std::string out = "PuTTY-User-Key-File-" + std::to_string(file.version) + ": " + file.algorithm + "\n";
-    out += "Encryption: " + file.encryption + "\n";
-    out += "Comment: " + file.comment + "\n";
+SecretString writePpk(const PpkFile& file) {
+    SecretString out;
+    appendField(out, "PuTTY-User-Key-File-" + std::to_string(file.version), file.algorithm);
+    appendField(out, "Encryption", file.encryption);
+    appendField(out, "Comment", file.comment);
     out += "Public-Lines: ";
-    appendLines(out, file.publicBlob);
+    appendBase64Lines(out, file.publicBlob);
     if (file.version == 3 && file.encrypted()) {
-        out += "Key-Derivation: " + file.argon2.flavour + "\n";
-        out += "Argon2-Memory: " + std::to_string(file.argon2.memoryKiB) + "\n";
-        out += "Argon2-Passes: " + std::to_string(file.argon2.passes) + "\n";
-        out += "Argon2-Parallelism: " + std::to_string(file.argon2.parallelism) + "\n";
-        out += "Argon2-Salt: " + hexEncode(file.salt) + "\n";
+        appendField(out, "Key-Derivation", file.argon2.flavour);
+        appendField(out, "Argon2-Memory", std::to_string(file.argon2.memoryKiB));
+        appendField(out, "Argon2-Passes", std::to_string(file.argon2.passes));
+        appendField(out, "Argon2-Parallelism", std::to_string(file.argon2.parallelism));
+        appendField(out, "Argon2-Salt", hexEncode(file.salt));
     }
     out += "Private-Lines: ";
-    appendLines(out, file.privateBlob);
-    out += "Private-MAC: " + hexEncode(file.mac) + "\n";
+    appendBase64Lines(out, file.privateBlob);
+    appendField(out, "Private-MAC", hexEncode(file.mac));
     return out;
 }
 
@@ -321,11 +351,7 @@ std::string rfc4716PublicKey(const Bytes& publicKeyBlob, std::string_view commen
     out += "Comment: \"";
     out += comment;
     out += "\"\n";
-    const std::string encoded = base64Encode(publicKeyBlob);
-    for (std::size_t i = 0; i < encoded.size(); i += kLineWidth) {
-        out += encoded.substr(i, kLineWidth);
-        out += '\n';
-    }
+    appendLines(out, base64Encode(publicKeyBlob), kLineWidth);
     out += "---- END SSH2 PUBLIC KEY ----\n";
     return out;
 }

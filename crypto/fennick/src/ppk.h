@@ -14,6 +14,21 @@ struct Argon2Settings {
     std::uint32_t parallelism = 1;
 };
 
+// Bounds for Argon2 settings read from a file, so that one attempt at a crafted
+// file stays within a few hundred MiB and a few seconds: at most 256 MiB of
+// memory, 16 lanes and 1000 passes, and memory × passes at most 4 GiB (about
+// 2 s at 8 MiB × 512 passes, 6 s at 256 MiB × 16 passes on one core).
+// puttygen writes 8 MiB with about 13 passes by default (100 ms), some 230
+// passes with "--ppk-param time=2000".
+constexpr std::uint32_t kMaxArgon2MemoryKiB = 256u * 1024;
+constexpr std::uint32_t kMaxArgon2Passes = 1000;
+constexpr std::uint32_t kMaxArgon2Parallelism = 16;
+constexpr std::uint64_t kMaxArgon2WorkKiB = std::uint64_t{4} * 1024 * 1024;
+
+// Fails for an unknown flavour or settings beyond the bounds above (or below
+// Argon2's own minimum of 8 KiB a lane).
+void checkArgon2Settings(const Argon2Settings& settings);
+
 struct PpkFile {
     int version = 3;
     std::string algorithm;
@@ -41,7 +56,7 @@ PpkFile decryptPpk(const PpkFile& file, std::string_view passphrase);
 // aes256-cbc when a passphrase is given.
 PpkFile makePpk(const KeyPtr& key, std::string_view comment, std::string_view passphrase,
                 const Argon2Settings& settings);
-std::string writePpk(const PpkFile& file);
+SecretString writePpk(const PpkFile& file);
 // "---- BEGIN SSH2 PUBLIC KEY ----" text as PuTTYgen writes it.
 std::string rfc4716PublicKey(const Bytes& publicBlob, std::string_view comment);
 

@@ -1,17 +1,10 @@
 #include "wire.h"
 
-#include <openssl/crypto.h>
 #include <openssl/rand.h>
 
 #include <array>
 
 namespace fennick {
-
-void wipeMemory(void* p, std::size_t n) {
-    if (p != nullptr && n > 0) {
-        OPENSSL_cleanse(p, n);
-    }
-}
 
 void fail(const std::string& message) {
     throw Failure(message);
@@ -127,8 +120,10 @@ int base64Value(char c) {
 }
 }  // namespace
 
-std::string base64Encode(const std::uint8_t* bytes, std::size_t count) {
-    std::string out;
+SecretString base64Encode(std::span<const std::uint8_t> data) {
+    const std::uint8_t* bytes = data.data();
+    const std::size_t count = data.size();
+    SecretString out;
     out.reserve((count + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 3 <= count; i += 3) {

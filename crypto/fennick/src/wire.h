@@ -1,12 +1,15 @@
 // Byte buffers, SSH wire encoding and small encoders shared by the key formats.
 #pragma once
 
+#include "secret_bytes.h"
+
 #include <openssl/bn.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -14,8 +17,13 @@
 
 namespace fennick {
 
-// Key material passes through most buffers of this library, so every buffer is
-// wiped before its memory goes back to the heap.
+using korvane::SecretBytes;
+
+// Key material passes through the growable buffers of the wire format (private
+// sections, private blobs, their Base64 text), so their memory is wiped, with
+// SecretBytes' routine, before it goes back to the heap. Secrets with a fixed
+// size (passphrases, derived keys, seeds, decrypted sections) are SecretBytes,
+// locked in memory.
 template <class T>
 struct WipingAllocator {
     using value_type = T;
@@ -23,20 +31,15 @@ struct WipingAllocator {
     template <class U>
     WipingAllocator(const WipingAllocator<U>&) {}
     T* allocate(std::size_t n) { return std::allocator<T>().allocate(n); }
-    void deallocate(T* p, std::size_t n);
+    void deallocate(T* p, std::size_t n) {
+        korvane::wipeBytes(p, n * sizeof(T));
+        std::allocator<T>().deallocate(p, n);
+    }
     template <class U>
     bool operator==(const WipingAllocator<U>&) const {
         return true;
     }
 };
-
-void wipeMemory(void* p, std::size_t n);
-
-template <class T>
-void WipingAllocator<T>::deallocate(T* p, std::size_t n) {
-    wipeMemory(p, n * sizeof(T));
-    std::allocator<T>().deallocate(p, n);
-}
 
 using Bytes = std::vector<std::uint8_t, WipingAllocator<std::uint8_t>>;
 using SecretString = std::basic_string<char, std::char_traits<char>, WipingAllocator<char>>;
@@ -54,6 +57,10 @@ struct BnFree {
 };
 using BnPtr = std::unique_ptr<BIGNUM, BnFree>;
 
+// The bytes of a text, without a copy.
+inline std::span<const std::uint8_t> byteSpan(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
 Bytes toBytes(std::string_view text);
 Bytes toBytes(const std::uint8_t* data, std::size_t size);
 std::string_view asText(const Bytes& bytes);
@@ -63,9 +70,9 @@ class Writer {
 public:
     void u32(std::uint32_t value);
     void raw(const std::uint8_t* data, std::size_t size);
-    void raw(const Bytes& data) { raw(data.data(), data.size()); }
+    void raw(std::span<const std::uint8_t> data) { raw(data.data(), data.size()); }
     void string(const std::uint8_t* data, std::size_t size);
-    void string(const Bytes& data) { string(data.data(), data.size()); }
+    void string(std::span<const std::uint8_t> data) { string(data.data(), data.size()); }
     void string(std::string_view text);
     void mpint(const BIGNUM* value);
     const Bytes& bytes() const { return buffer; }
@@ -78,7 +85,7 @@ private:
 class Reader {
 public:
     Reader(const std::uint8_t* bytes, std::size_t count) : base(bytes), total(count) {}
-    explicit Reader(const Bytes& bytes) : Reader(bytes.data(), bytes.size()) {}
+    explicit Reader(std::span<const std::uint8_t> bytes) : Reader(bytes.data(), bytes.size()) {}
     std::uint32_t u32();
     Bytes raw(std::size_t count);
     Bytes string();
@@ -93,9 +100,15 @@ private:
     std::size_t offset = 0;
 };
 
-std::string base64Encode(const std::uint8_t* data, std::size_t size);
-inline std::string base64Encode(const Bytes& data) {
-    return base64Encode(data.data(), data.size());
+// A wiping string, since the data may be a private key.
+SecretString base64Encode(std::span<const std::uint8_t> data);
+// Appends the text in lines of `width` characters, each ended by "\n".
+template <class Text>
+void appendLines(Text& out, std::string_view text, std::size_t width) {
+    for (std::size_t i = 0; i < text.size(); i += width) {
+        out += text.substr(i, width);
+        out += '\n';
+    }
 }
 // Standard alphabet, padding required where the length needs it; white space
 // is not accepted here (callers join lines first).

@@ -11,13 +11,18 @@
 #include <gtest/gtest.h>
 
 #include <openssl/bio.h>
+#include <openssl/core_names.h>
+#include <openssl/param_build.h>
 #include <openssl/pem.h>
+#include <openssl/rsa.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace fennick;
 
@@ -38,7 +43,7 @@ std::string hex(const std::uint8_t* data, std::size_t size) {
 // "ssh-ed25519 AAAA..." of a public blob, for comparison with .pub files.
 std::string publicLine(const Bytes& blob) {
     Reader reader(blob);
-    return reader.text() + " " + base64Encode(blob);
+    return reader.text() + " " + std::string(base64Encode(blob));
 }
 
 // The first two fields of an OpenSSH public key line.
@@ -65,6 +70,52 @@ struct TextBuffer {
     ~TextBuffer() { std::free(record.buf); }
     std::string text() const { return std::string(reinterpret_cast<const char*>(record.buf), record.len); }
 };
+
+// An openssh-key-v1 body whose bcrypt rounds say `rounds`.
+Bytes withBcryptRounds(Bytes key, std::uint32_t rounds) {
+    constexpr std::size_t kMagicSize = 15;  // "openssh-key-v1\0"
+    Reader header(key.data() + kMagicSize, key.size() - kMagicSize);
+    header.string();  // cipher
+    header.string();  // KDF
+    header.u32();     // length of the KDF options
+    header.string();  // salt
+    const std::size_t at = static_cast<std::size_t>(header.current() - key.data());
+    for (int i = 0; i < 4; ++i) {
+        key[at + i] = static_cast<std::uint8_t>(rounds >> (24 - 8 * i));
+    }
+    return key;
+}
+
+FennickResult* sshKeyFromPemText(const std::string& text, std::string_view passphrase) {
+    FennickResult* parsed = Pem_parse(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    EXPECT_TRUE(parsed->ok);
+    auto* pem = static_cast<Pem*>(parsed->value);
+    result_box_Pem_box_FennickError_destroy(parsed);
+    FennickResult* read =
+        SshPrivateKey_from_pem(pem, reinterpret_cast<const std::uint8_t*>(passphrase.data()), passphrase.size());
+    Pem_destroy(pem);
+    return read;
+}
+
+// Whether the C interface reads the PEM text as an SSH key (and, without a
+// passphrase, as a PrivateKey).
+bool readsAsKey(const std::string& text, std::string_view passphrase) {
+    FennickResult* read = sshKeyFromPemText(text, passphrase);
+    const bool ok = read->ok != 0;
+    if (ok) {
+        SshPrivateKey_destroy(static_cast<SshPrivateKey*>(read->value));
+    }
+    result_box_SshPrivateKey_box_FennickError_destroy(read);
+    if (passphrase.empty()) {
+        FennickResult* inner = PrivateKey_from_pem_str(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        EXPECT_EQ(inner->ok != 0, ok) << "PrivateKey_from_pem_str disagrees";
+        if (inner->ok != 0) {
+            PrivateKey_destroy(static_cast<PrivateKey*>(inner->value));
+        }
+        result_box_PrivateKey_box_FennickError_destroy(inner);
+    }
+    return ok;
+}
 
 TEST(BlowfishTest, MatchesPublishedVectors) {
     struct Case {
@@ -119,9 +170,10 @@ TEST(BcryptPbkdfTest, FixedVectors) {
 TEST(BcryptPbkdfTest, RejectsDegenerateInput) {
     std::uint8_t out[32];
     const auto* p = reinterpret_cast<const std::uint8_t*>("pw");
-    EXPECT_FALSE(bcryptPbkdf(p, 0, p, 2, out, 32, 16));    // empty passphrase
-    EXPECT_FALSE(bcryptPbkdf(p, 2, p, 0, out, 32, 16));    // empty salt
-    EXPECT_FALSE(bcryptPbkdf(p, 2, p, 2, out, 32, 0));     // no rounds
+    EXPECT_FALSE(bcryptPbkdf(p, 0, p, 2, out, 32, 16));  // empty passphrase
+    EXPECT_FALSE(bcryptPbkdf(p, 2, p, 0, out, 32, 16));  // empty salt
+    EXPECT_FALSE(bcryptPbkdf(p, 2, p, 2, out, 32, 0));   // no rounds
+    EXPECT_FALSE(bcryptPbkdf(p, 2, p, 2, out, 32, kMaxBcryptRounds + 1));
     EXPECT_FALSE(bcryptPbkdf(p, 2, p, 2, out, 1025, 16));  // beyond 32 blocks of 32 bytes
 }
 
@@ -182,6 +234,26 @@ TEST(OpenSshKeyTest, RejectsDamagedKeys) {
     EXPECT_THROW(decodeOpenSshKey(swapped, ""), Failure);
 }
 
+// The rounds come from the file: a crafted count is refused before any key
+// derivation, with the right passphrase, a wrong one or none.
+TEST(OpenSshKeyTest, RefusesBcryptRoundsBeyondTheCapAtOnce) {
+    const Bytes key = parsePem(readFixture("openssh_ed25519_encrypted.key")).contents;
+    for (const std::uint32_t rounds : {kMaxBcryptRounds + 1, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(rounds);
+        const Bytes crafted = withBcryptRounds(key, rounds);
+        const std::string pem(writePem(PemBlock{"OPENSSH PRIVATE KEY", {}, crafted}, 70));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_THROW(decodeOpenSshKey(crafted, "correct horse"), Failure);
+        EXPECT_FALSE(readsAsKey(pem, "correct horse"));
+        EXPECT_FALSE(readsAsKey(pem, "wrong"));
+        EXPECT_FALSE(readsAsKey(pem, ""));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    }
+    EXPECT_THROW(decodeOpenSshKey(withBcryptRounds(key, 0), "correct horse"), Failure);
+    // Writing keeps to the same bound.
+    EXPECT_THROW(encodeOpenSshKey(*generateKey(KeyType::ed25519, 0), "", "pw", kMaxBcryptRounds + 1), Failure);
+}
+
 TEST(PpkTest, ReadsFilesMadeByPuttygen) {
     struct Case {
         const char* file;
@@ -211,24 +283,63 @@ TEST(PpkTest, RoundTripsAndChecksItsMac) {
     light.memoryKiB = 64;
     light.passes = 1;
     const PpkFile encrypted = makePpk(key, "ppk comment", "secret", light);
-    const std::string text = writePpk(encrypted);
+    const std::string text(writePpk(encrypted));
     EXPECT_NE(text.find("Key-Derivation: Argon2id\nArgon2-Memory: 64\nArgon2-Passes: 1\n"), std::string::npos);
     const PpkFile reread = decryptPpk(parsePpk(text), "secret");
     EXPECT_EQ(ppkPrivateBlob(*reread.key), ppkPrivateBlob(*key));
     EXPECT_EQ(reread.comment, "ppk comment");
 
     // The MAC covers the comment: an edited comment is refused.
-    std::string plain = writePpk(makePpk(key, "ppk comment", "", {}));
+    std::string plain(writePpk(makePpk(key, "ppk comment", "", {})));
     EXPECT_NO_THROW(parsePpk(plain));
     plain.replace(plain.find("ppk comment"), 11, "PPK comment");
     EXPECT_THROW(parsePpk(plain), Failure);
 }
 
-TEST(PpkTest, RefusesArgon2SettingsBeyondItsBounds) {
-    std::string text = readFixture("putty_v3_ed25519_encrypted.ppk");
-    text.replace(text.find("Argon2-Memory: 8192"), 19, "Argon2-Memory: 4194304");
-    const PpkFile file = parsePpk(text);
-    EXPECT_THROW(decryptPpk(file, "putty pass"), Failure);
+// The Argon2 cost comes from the file: settings beyond the bounds are refused
+// when the file is parsed, before any passphrase is tried.
+TEST(PpkTest, RefusesArgon2SettingsBeyondItsBoundsWhenParsing) {
+    const std::string fixture = readFixture("putty_v3_ed25519_encrypted.ppk");
+    const auto withSettings = [&](std::uint32_t memoryKiB, std::uint32_t passes, std::uint32_t parallelism) {
+        static const std::string kFixed = "Argon2-Memory: 8192\nArgon2-Passes: 2\nArgon2-Parallelism: 1\n";
+        std::string text = fixture;
+        text.replace(text.find(kFixed), kFixed.size(),
+                     "Argon2-Memory: " + std::to_string(memoryKiB) + "\nArgon2-Passes: " + std::to_string(passes) +
+                         "\nArgon2-Parallelism: " + std::to_string(parallelism) + "\n");
+        return text;
+    };
+    struct Case {
+        std::uint32_t memoryKiB, passes, parallelism;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {kMaxArgon2MemoryKiB, 16, 1, true},  // 256 MiB × 16 passes: the whole work budget
+        {kMaxArgon2MemoryKiB, 17, 1, false},
+        {kMaxArgon2MemoryKiB + 1, 1, 1, false},
+        {8192, 512, 1, true},  // puttygen's memory with a long time setting
+        {8192, 513, 1, false},
+        {8, kMaxArgon2Passes, 1, true},
+        {8, kMaxArgon2Passes + 1, 1, false},
+        {8192, 2, kMaxArgon2Parallelism, true},
+        {8192, 2, kMaxArgon2Parallelism + 1, false},
+        {8192, 0, 1, false},
+        {8192, 2, 0, false},
+        {63, 2, 8, false},  // below Argon2's 8 KiB a lane
+        {4294967295u, 4294967295u, 4294967295u, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.memoryKiB) + " KiB, " + std::to_string(c.passes) + " passes, " +
+                     std::to_string(c.parallelism) + " lanes");
+        const std::string text = withSettings(c.memoryKiB, c.passes, c.parallelism);
+        if (c.accepted) {
+            EXPECT_NO_THROW(parsePpk(text));
+        } else {
+            EXPECT_THROW(parsePpk(text), Failure);
+        }
+    }
+    std::string flavour = fixture;
+    flavour.replace(flavour.find("Argon2id"), 8, "Argon2x");
+    EXPECT_THROW(parsePpk(flavour), Failure);
 }
 
 TEST(PpkTest, RejectsMalformedFiles) {
@@ -334,6 +445,101 @@ TEST(FennickApiTest, PrivateKeyFromPemStrTakesOnlyOpenSslContainers) {
     EXPECT_TRUE(result->ok);
     PrivateKey_destroy(static_cast<PrivateKey*>(result->value));
     result_box_PrivateKey_box_FennickError_destroy(result);
+}
+
+struct PkeyDelete {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+using OwnedPkey = std::unique_ptr<EVP_PKEY, PkeyDelete>;
+
+// A copy of an RSA key with one private part replaced by another value, as a
+// damaged or crafted file would hold it (nullptr: every part kept).
+OwnedPkey rsaWithChangedPart(const EVP_PKEY* key, const char* changed) {
+    const char* const parts[] = {OSSL_PKEY_PARAM_RSA_N,         OSSL_PKEY_PARAM_RSA_E,
+                                 OSSL_PKEY_PARAM_RSA_D,         OSSL_PKEY_PARAM_RSA_FACTOR1,
+                                 OSSL_PKEY_PARAM_RSA_FACTOR2,   OSSL_PKEY_PARAM_RSA_EXPONENT1,
+                                 OSSL_PKEY_PARAM_RSA_EXPONENT2, OSSL_PKEY_PARAM_RSA_COEFFICIENT1};
+    OSSL_PARAM_BLD* build = OSSL_PARAM_BLD_new();
+    std::vector<BnPtr> values;
+    for (const char* part : parts) {
+        BIGNUM* value = nullptr;
+        EXPECT_EQ(EVP_PKEY_get_bn_param(key, part, &value), 1) << part;
+        values.emplace_back(value);
+        if (changed != nullptr && std::strcmp(part, changed) == 0) {
+            BN_add_word(value, 2);
+        }
+        OSSL_PARAM_BLD_push_BN(build, part, value);
+    }
+    OSSL_PARAM* params = OSSL_PARAM_BLD_to_param(build);
+    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr);
+    EVP_PKEY* out = nullptr;
+    EXPECT_EQ(EVP_PKEY_fromdata_init(ctx), 1);
+    EXPECT_EQ(EVP_PKEY_fromdata(ctx, &out, EVP_PKEY_KEYPAIR, params), 1);
+    EVP_PKEY_CTX_free(ctx);
+    OSSL_PARAM_free(params);
+    OSSL_PARAM_BLD_free(build);
+    return OwnedPkey(out);
+}
+
+enum class Container { traditional, pkcs8, encryptedPkcs8 };
+
+std::string pemOf(EVP_PKEY* key, Container container) {
+    BIO* bio = BIO_new(BIO_s_mem());
+    static const char kPass[] = "pem pass";
+    int written = 0;
+    switch (container) {
+        case Container::traditional:
+            written = PEM_write_bio_PrivateKey_traditional(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
+            break;
+        case Container::pkcs8:
+            written = PEM_write_bio_PKCS8PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
+            break;
+        case Container::encryptedPkcs8:
+            written =
+                PEM_write_bio_PKCS8PrivateKey(bio, key, EVP_aes_256_cbc(), kPass, sizeof(kPass) - 1, nullptr, nullptr);
+            break;
+    }
+    EXPECT_EQ(written, 1);
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    std::string text(data, static_cast<std::size_t>(size));
+    BIO_free(bio);
+    return text;
+}
+
+// PEM and PKCS#8 keys get the check the OpenSSH reader makes: an RSA key whose
+// private parts do not belong together is refused in every container.
+TEST(FennickApiTest, RefusesRsaKeysWhosePrivatePartsDisagree) {
+    const OwnedPkey key(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", std::size_t{1024}));
+    ASSERT_TRUE(key);
+    const char* const changedParts[] = {nullptr,
+                                        OSSL_PKEY_PARAM_RSA_D,
+                                        OSSL_PKEY_PARAM_RSA_FACTOR2,
+                                        OSSL_PKEY_PARAM_RSA_EXPONENT1,
+                                        OSSL_PKEY_PARAM_RSA_EXPONENT2,
+                                        OSSL_PKEY_PARAM_RSA_COEFFICIENT1};
+    for (const char* changed : changedParts) {
+        const OwnedPkey crafted = rsaWithChangedPart(key.get(), changed);
+        for (const auto& [container, name] :
+             {std::pair{Container::traditional, "RSA PRIVATE KEY"}, std::pair{Container::pkcs8, "PKCS#8"},
+              std::pair{Container::encryptedPkcs8, "encrypted PKCS#8"}}) {
+            SCOPED_TRACE(std::string(changed != nullptr ? changed : "nothing") + " changed, " + name);
+            const std::string text = pemOf(crafted.get(), container);
+            const bool encrypted = container == Container::encryptedPkcs8;
+            EXPECT_EQ(readsAsKey(text, encrypted ? "pem pass" : ""), changed == nullptr);
+        }
+    }
+
+    // Three primes: consistent, but the SSH and PuTTY encodings hold only two.
+    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr);
+    EVP_PKEY* raw = nullptr;
+    ASSERT_EQ(EVP_PKEY_keygen_init(ctx), 1);
+    ASSERT_EQ(EVP_PKEY_CTX_set_rsa_keygen_bits(ctx, 2048), 1);
+    ASSERT_EQ(EVP_PKEY_CTX_set_rsa_keygen_primes(ctx, 3), 1);
+    ASSERT_EQ(EVP_PKEY_generate(ctx, &raw), 1);
+    EVP_PKEY_CTX_free(ctx);
+    const OwnedPkey multiPrime(raw);
+    EXPECT_FALSE(readsAsKey(pemOf(multiPrime.get(), Container::pkcs8), ""));
 }
 
 TEST(FennickApiTest, RefusesUnsupportedGenerationArguments) {

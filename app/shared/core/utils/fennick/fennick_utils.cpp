@@ -1,13 +1,13 @@
 #include "shared/core/utils/fennick/fennick_utils.h"
 
 #include "korvane_fennick.h"
+#include "secret_bytes.h"
 
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <cstddef>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <new>
@@ -141,32 +141,21 @@ FennickHandle::Release releaseFunction(const char* name) {
 }
 
 // ---------------------------------------------------------------------------
-// Text slices: a zero-filled native copy of a text's UTF-8 bytes, wiped and
-// freed when the slice goes (passphrases pass through here).
+// Text slices: a text's UTF-8 bytes as the library takes them, pointer and
+// length. They point into the caller's own text, which outlives the call: the
+// library reads them only during the call and keeps its own wiped copy where
+// it needs one (a key's passphrase), so no further copy of a secret is made.
 
 class Slice {
 public:
-    explicit Slice(std::string_view text) : length(text.size()) {
-        bytes = static_cast<std::uint8_t*>(std::calloc(length == 0 ? 1 : length, 1));
-        if (bytes == nullptr) {
-            throw std::bad_alloc();
-        }
-        if (length > 0) {
-            std::memcpy(bytes, text.data(), length);
-        }
-    }
-    Slice(const Slice&) = delete;
-    Slice& operator=(const Slice&) = delete;
-    ~Slice() {
-        explicit_bzero(bytes, length == 0 ? 1 : length);
-        std::free(bytes);
-    }
+    explicit Slice(std::string_view text)
+        : bytes(reinterpret_cast<const std::uint8_t*>(text.data())), length(text.size()) {}
 
     const std::uint8_t* data() const { return bytes; }
     std::size_t size() const { return length; }
 
 private:
-    std::uint8_t* bytes = nullptr;
+    const std::uint8_t* bytes;
     std::size_t length;
 };
 
@@ -226,22 +215,24 @@ bool isStrictUtf8(const unsigned char* s, std::size_t n) {
 
 void flushCallback(TextWriteable*) {}
 
+// The record's context is the SecretBytes behind its buffer (see
+// TextWriteableHandle::Buffer). Growing moves the text into a new locked buffer
+// and wipes the old one.
 std::uint8_t growCallback(TextWriteable* writeable, std::size_t needed) {
     if (needed <= writeable->cap) {
         return 1;
     }
-    auto* grown = static_cast<std::uint8_t*>(std::calloc(needed, 1));
-    if (grown == nullptr) {
+    auto* bytes = static_cast<SecretBytes*>(writeable->context);
+    if (bytes == nullptr) {
         return 0;
     }
-    if (writeable->buf != nullptr) {
-        std::memcpy(grown, writeable->buf, writeable->len);
-        // The old buffer may hold a private key text.
-        explicit_bzero(writeable->buf, writeable->cap);
-        std::free(writeable->buf);
+    try {
+        bytes->resize(std::max(needed, 2 * writeable->cap));
+    } catch (const std::bad_alloc&) {
+        return 0;
     }
-    writeable->buf = grown;
-    writeable->cap = needed;
+    writeable->buf = bytes->data();
+    writeable->cap = bytes->size();
     return 1;
 }
 
@@ -395,32 +386,30 @@ std::string PuttyPublicKeyHandle::toRepr() const {
 
 // ---------------------------------------------------------------------------
 
-TextWriteableHandle::TextWriteableHandle() {
-    writeable = static_cast<TextWriteable*>(std::calloc(1, sizeof(TextWriteable)));
-    if (writeable == nullptr) {
-        throw std::bad_alloc();
-    }
-    writeable->buf = static_cast<std::uint8_t*>(std::calloc(256, 1));
-    if (writeable->buf == nullptr) {
-        std::free(writeable);
-        throw std::bad_alloc();
-    }
-    writeable->context = nullptr;
-    writeable->len = 0;
-    writeable->cap = 256;
-    writeable->flush = &flushCallback;
-    writeable->grow = &growCallback;
+// The record the library writes through and the bytes behind it, in locked
+// memory: the text may be a private key.
+struct TextWriteableHandle::Buffer {
+    TextWriteable record{};
+    SecretBytes bytes = SecretBytes::locked(256);
+};
+
+TextWriteableHandle::TextWriteableHandle() : buffer(std::make_unique<Buffer>()) {
+    TextWriteable& text = buffer->record;
+    text.context = &buffer->bytes;
+    text.buf = buffer->bytes.data();
+    text.len = 0;
+    text.cap = buffer->bytes.size();
+    text.flush = &flushCallback;
+    text.grow = &growCallback;
 }
 
-TextWriteableHandle::~TextWriteableHandle() {
-    dispose();
-}
+TextWriteableHandle::~TextWriteableHandle() = default;
 
 TextWriteable* TextWriteableHandle::record() const {
-    if (writeable == nullptr) {
+    if (!buffer) {
         throw FennickStateError("Writeable freed");
     }
-    return writeable;
+    return &buffer->record;
 }
 
 std::string TextWriteableHandle::read() const {
@@ -435,15 +424,7 @@ std::string TextWriteableHandle::read() const {
 }
 
 void TextWriteableHandle::dispose() {
-    if (writeable == nullptr) {
-        return;
-    }
-    if (writeable->buf != nullptr) {
-        explicit_bzero(writeable->buf, writeable->cap);
-        std::free(writeable->buf);
-    }
-    std::free(writeable);
-    writeable = nullptr;
+    buffer.reset();
 }
 
 // ---------------------------------------------------------------------------

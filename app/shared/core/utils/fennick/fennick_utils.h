@@ -120,7 +120,8 @@ public:
 };
 
 // The growable text buffer the library writes into (a TextWriteable record and
-// its zero-filled buffer, 256 bytes to start with).
+// its zero-filled buffer, 256 bytes to start with). The buffer is SecretBytes in
+// locked memory, wiped when it grows and when the handle goes.
 class TextWriteableHandle {
 public:
     TextWriteableHandle();
@@ -135,7 +136,8 @@ public:
     void dispose();
 
 private:
-    TextWriteable* writeable;
+    struct Buffer;
+    std::unique_ptr<Buffer> buffer;
 };
 
 // The SSH key generator's state (its fields in the generator's order). The

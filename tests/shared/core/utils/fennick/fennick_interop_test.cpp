@@ -193,6 +193,27 @@ TEST_F(InteropTest, ReadsKeysMadeBySshKeygen) {
     }
 }
 
+// Every AES cipher ssh-keygen can write a key with (-Z), CTR and CBC alike,
+// goes through the library's one AES routine.
+TEST_F(InteropTest, ReadsSshKeygenKeysOfEveryAesCipher) {
+    for (const char* cipher : {"aes128-ctr", "aes192-ctr", "aes256-ctr", "aes128-cbc", "aes192-cbc", "aes256-cbc"}) {
+        SCOPED_TRACE(cipher);
+        QFile::remove(path("theirs.key"));
+        QFile::remove(path("theirs.key.pub"));
+        const ToolResult result =
+            run(QStringLiteral("ssh-keygen"),
+                {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-a"),
+                 QStringLiteral("2"), QStringLiteral("-Z"), QString::fromUtf8(cipher), QStringLiteral("-N"),
+                 QString::fromUtf8(kPassphrases[1]), QStringLiteral("-C"), QStringLiteral("c"), QStringLiteral("-f"),
+                 path("theirs.key")});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const std::string privateKey = read("theirs.key");
+        EXPECT_NE(privateKey.find("-----BEGIN OPENSSH PRIVATE KEY-----"), std::string::npos);
+        EXPECT_EQ(FennickUtils::publicKeyFromPrivatePem(privateKey, kPassphrases[1]) + "\n", read("theirs.key.pub"));
+        EXPECT_THROW(FennickUtils::publicKeyFromPrivatePem(privateKey, "wrong"), FennickError);
+    }
+}
+
 TEST_F(InteropTest, ReadsPpkFilesMadeByPuttygenVersions2And3) {
     write("pass.txt", kPassphrases[1]);
     write("empty.txt", "");
