@@ -87,7 +87,7 @@ public:
             PolicyManager::Sources{policyFile, home + QStringLiteral("/none.json"), ::getuid()});
         policies->loadAllPolicies();
         queue = std::make_unique<OpenSearchQueue>(
-            home + QStringLiteral("/cache"), [this] { return devComputer; }, &monitor);
+            home + QStringLiteral("/cache"), [this] { return devComputer; }, &monitor, clock);
         server.onPattern("POST", "/[^/]+/_bulk", [](const test::RecordedRequest&) {
             return FakeReply::json(R"({"took":3,"errors":false,"items":[]})");
         });
@@ -98,6 +98,7 @@ public:
 
     // The events queued under an index, read without consuming the file.
     ordered_json queued(const std::string& fileName) {
+        queue->flush();
         return ordered_json::parse(readFile(queue->folder() + QLatin1Char('/') + QString::fromStdString(fileName)),
                                    nullptr, false);
     }
@@ -275,6 +276,7 @@ TEST_F(OpenSearchTest, OnADevelopmentComputerTheIndexesArePrefixed) {
     writeOneFeatureEvent(FeatureEventType::EntryAction);
     waitForResult(openSearch->writeGeneralEvent());
     waitForResult(openSearch->writeDataSourceEvent("s", "zarvix"));
+    queue->flush();
     const QStringList names = QDir(queue->folder()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(names, (QStringList{QStringLiteral("dev-datasource_events"), QStringLiteral("dev-feature_events"),
                                   QStringLiteral("dev-general_events")}));
