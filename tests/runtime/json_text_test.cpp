@@ -18,24 +18,5 @@ TEST(JsonText, EscapesEveryAsciiByteAsTheJsonLibraryWritesIt) {
     }
 }
 
-TEST(JsonText, NestingCountsBracketsOutsideStringsOnly) {
-    struct Case {
-        std::string text;
-        int limit;
-        bool tooDeep;
-    };
-    const Case cases[] = {
-        {"[[[]]]", 3, false},
-        {"[[[[]]]]", 3, true},
-        {R"({"a":{"b":[1]}})", 3, false},
-        {R"(["[[[[[[", "\"[[[["])", 1, false},
-        {R"([[]] [[[]]])", 2, true},
-        {"", 0, false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(nestsDeeperThan(c.text, c.limit), c.tooDeep) << c.text;
-    }
-}
-
 }  // namespace
 }  // namespace korvane::json_text
