@@ -204,9 +204,9 @@ std::shared_ptr<const TranslationBundle> TranslationBundles::loadIfShipped(const
     // Read outside the lock; two first loads of one path store equal bundles.
     // The shipped assets never change while the process runs, so an absent
     // bundle is remembered (as null) too. A malformed one is not cached.
-    auto read = readShipped(assetPath);
+    auto shipped = readShipped(assetPath);
     std::shared_ptr<const TranslationBundle> bundle =
-        read ? std::make_shared<const TranslationBundle>(std::move(*read)) : nullptr;
+        shipped ? std::make_shared<const TranslationBundle>(std::move(*shipped)) : nullptr;
     const std::lock_guard lock(state().mutex);
     state().cache[assetPath] = bundle;
     return bundle;
