@@ -1,11 +1,12 @@
 #include "shared/managers/policy_manager.h"
 
+#include "runtime/bounded_json.h"
+#include "shared/core/utils/app_folders.h"
 #include "shared/helpers/log/log_helper.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <nlohmann/json.hpp>
 
@@ -18,7 +19,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 namespace korvane {
@@ -26,7 +26,10 @@ namespace {
 
 // A policy file is a handful of keys; anything far larger is not one.
 constexpr std::size_t maxPolicyFileSize = 64 * 1024;
-constexpr std::size_t maxPolicyNesting = 8;
+// The members are plain values; a little nesting is tolerated (and ignored).
+constexpr int maxPolicyNesting = 8;
+// A login becomes "<login>.json", which must fit in one file name.
+constexpr std::size_t maxLoginLength = 250;
 
 void logPolicyFailure(const std::string& method, const std::string& detail) {
     LogHelper::writeInLog("PolicyManager." + method + " - " + detail, LogLevel::warning);
@@ -57,7 +60,7 @@ std::optional<std::string> valueText(const nlohmann::json& value) {
         return lowerTrimmed(value.get_ref<const std::string&>());
     }
     if (value.is_number()) {
-        return lowerTrimmed(value.dump());
+        return lowerTrimmed(json::dump(value));
     }
     return std::nullopt;
 }
@@ -150,27 +153,23 @@ std::optional<nlohmann::json> readPolicyObject(const QString& path, uid_t expect
     if (!content) {
         return std::nullopt;
     }
-    const nlohmann::json::parser_callback_t boundDepth = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-        if (std::size_t(depth) > maxPolicyNesting) {
-            throw std::runtime_error("nested too deeply");
-        }
-        return true;
-    };
+    json::ParseError error;
+    std::optional<nlohmann::json> parsed = json::parse(*content, &error, maxPolicyNesting);
     std::string problem;
-    try {
-        nlohmann::json parsed = nlohmann::json::parse(*content, boundDepth);
-        if (parsed.is_object()) {
-            return parsed;
-        }
+    if (!parsed) {
+        problem = "not valid JSON: " + error.describe();
+    } else if (!parsed->is_object()) {
         problem = "not a JSON object";
-    } catch (const std::exception& error) {
-        problem = std::string("not valid JSON: ") + error.what();
+    } else {
+        return parsed;
     }
     logPolicyFailure("readPolicyFile", QFile::encodeName(path).toStdString() + " ignored: " + problem);
     return std::nullopt;
 }
 
-QString userPolicyFile() {
+// The login name of the real user id from the password database (not $USER,
+// which the user sets); none when the account has no entry.
+std::optional<std::string> loginOfRealUser() {
     const uid_t uid = ::getuid();
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(std::size_t(size > 0 ? size : 16384));
@@ -181,10 +180,10 @@ QString userPolicyFile() {
            buffer.size() < 1024 * 1024) {
         buffer.resize(buffer.size() * 2);
     }
-    if (error != 0 || found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/') {
-        return {};
+    if (error != 0 || found == nullptr || found->pw_name == nullptr) {
+        return std::nullopt;
     }
-    return QFile::decodeName(found->pw_dir) + QStringLiteral("/.config/korvane/policies.json");
+    return std::string(found->pw_name);
 }
 
 }  // namespace
@@ -271,8 +270,48 @@ PolicyMetadata policyMetadata(Policies policy) {
     return {};
 }
 
+QString PolicyManager::Sources::machineFile() const {
+    return folder + QStringLiteral("/policies.json");
+}
+
+QString PolicyManager::Sources::userFile() const {
+    if (!login || !isUsableLoginName(*login)) {
+        return {};
+    }
+    return folder + QStringLiteral("/users/") + QString::fromStdString(*login) + QStringLiteral(".json");
+}
+
 PolicyManager::Sources PolicyManager::defaultSources() {
-    return Sources{QStringLiteral("/etc/korvane/policies.json"), userPolicyFile(), 0};
+    return Sources{QStringLiteral("/etc/korvane"), loginOfRealUser(), 0};
+}
+
+bool PolicyManager::isUsableLoginName(std::string_view login) {
+    if (login.empty() || login.size() > maxLoginLength) {
+        return false;
+    }
+    if (login.back() == '$') {
+        login.remove_suffix(1);
+        if (login.empty()) {
+            return false;
+        }
+    }
+    const auto isAlnum = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    if (!isAlnum(login.front()) && login.front() != '_') {
+        return false;
+    }
+    return std::all_of(login.begin(), login.end(),
+                       [&isAlnum](char c) { return isAlnum(c) || c == '.' || c == '_' || c == '-' || c == '@'; });
+}
+
+QString PolicyManager::userSource() const {
+    const QString file = sources.userFile();
+    if (file.isEmpty() && sources.login) {
+        // The name itself is not logged: it is not a name this system can use.
+        logPolicyFailure("readPolicyFile", "no per-user policies: the login name cannot name a file");
+    }
+    return file;
 }
 
 PolicyManager& PolicyManager::instance() {
@@ -284,8 +323,8 @@ PolicyManager::PolicyManager(Sources sourcesToRead) : sources(std::move(sourcesT
 
 void PolicyManager::loadAllPolicies() {
     // Each file is read once here rather than once per policy.
-    const std::optional<nlohmann::json> machine = readPolicyObject(sources.machineFile, sources.expectedOwner);
-    const std::optional<nlohmann::json> user = readPolicyObject(sources.userFile, sources.expectedOwner);
+    const std::optional<nlohmann::json> machine = readPolicyObject(sources.machineFile(), sources.expectedOwner);
+    const std::optional<nlohmann::json> user = readPolicyObject(userSource(), sources.expectedOwner);
     std::map<Policies, PolicyValue> loaded;
     for (const Policies policy : allPolicies) {
         const std::string key(policyKey(policy));
@@ -309,8 +348,8 @@ void PolicyManager::loadAllPolicies() {
 
 std::optional<std::string> PolicyManager::readPolicyValue(Policies policy) const {
     const std::string key(policyKey(policy));
-    for (const QString* path : {&sources.machineFile, &sources.userFile}) {
-        const std::optional<nlohmann::json> object = readPolicyObject(*path, sources.expectedOwner);
+    for (const QString& path : {sources.machineFile(), userSource()}) {
+        const std::optional<nlohmann::json> object = readPolicyObject(path, sources.expectedOwner);
         if (object && object->contains(key)) {
             if (std::optional<std::string> text = valueText((*object)[key])) {
                 return text;
@@ -362,9 +401,8 @@ bool PolicyManager::generateMobileConfig() const {
                 policies[key] = parseDecimal(metadata.defaultValue.value_or("0")).value_or(0);
             }
         }
-        const QString folder =
-            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Policies");
-        if (!QDir().mkpath(folder)) {
+        const QString folder = applicationDocumentsFolder() + QStringLiteral("/Policies");
+        if (!createApplicationDocumentsFolder() || !QDir().mkpath(folder)) {
             logPolicyFailure("generateMobileConfig", "cannot create " + QFile::encodeName(folder).toStdString());
             return false;
         }
@@ -373,7 +411,7 @@ bool PolicyManager::generateMobileConfig() const {
             logPolicyFailure("generateMobileConfig", file.errorString().toStdString());
             return false;
         }
-        const std::string text = policies.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+        const std::string text = json::dump(policies, 2) + "\n";
         file.write(text.data(), qint64(text.size()));
         if (!file.commit()) {
             logPolicyFailure("generateMobileConfig", file.errorString().toStdString());

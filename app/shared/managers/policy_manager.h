@@ -5,15 +5,18 @@
 //
 // Sources, read once at start-up, the machine-wide file first:
 //   1. "/etc/korvane/policies.json"                 (machine-wide)
-//   2. "<home>/.config/korvane/policies.json"       (per user; <home> from the
-//      password database of the real user id, never from $HOME or $USER)
-// Each file is a JSON object with the policy keys as members, for instance
+//   2. "/etc/korvane/users/<login>.json"            (per user; <login> is the
+//      login name of the real user id in the password database, never $USER)
+// Both live where only the administrator can write: a policy the user could
+// edit would be no policy. Each file is a JSON object with the policy keys as
+// members, for instance
 //   {"disableAnalytics": true, "forceLockOnIdle": 300}
 // A file is trusted only when it is a regular file (not a symbolic link) owned
-// by root and writable by nobody else; the checks are made on the opened
-// descriptor. A file that fails them, or that is not a JSON object, is logged
-// and ignored. A key the machine-wide file sets is not overridden by the
-// per-user one.
+// by root, writable by nobody else and at most 64 KiB; the checks are made on
+// the opened descriptor. A file that fails them, or that is not a JSON object,
+// is logged and ignored. A login name that could not safely name a file (see
+// isUsableLoginName) gives no per-user source. A key the machine-wide file
+// sets is not overridden by the per-user one.
 //
 // Values are normalised as text (trimmed, lower-cased): a bool policy is on for
 // "1" or "true"; an int policy is the decimal integer, 0 when absent or not a
@@ -84,13 +87,28 @@ using PolicyValue = std::variant<bool, std::int64_t>;
 class PolicyManager {
 public:
     struct Sources {
-        QString machineFile;
-        QString userFile;
+        // The administrator's folder: "/etc/korvane".
+        QString folder;
+        // The user's login name, naming "<folder>/users/<login>.json"; none
+        // when the account has none.
+        std::optional<std::string> login;
+        // Who must own the files: root.
         uid_t expectedOwner = 0;
+
+        // "<folder>/policies.json".
+        QString machineFile() const;
+        // "<folder>/users/<login>.json", or empty when there is no usable login.
+        QString userFile() const;
     };
 
-    // The real sources: "/etc/korvane/policies.json", the per-user file, root.
+    // The real sources: "/etc/korvane", the login of the real user id, root.
     static Sources defaultSources();
+
+    // Whether a login name can become a file name as it is: 1 to 250 bytes of
+    // ASCII letters, digits, ".", "_", "-" and "@", not beginning with "." or
+    // "-", optionally ending with "$" (machine accounts). So never "/", "." or
+    // "..".
+    static bool isUsableLoginName(std::string_view login);
 
     // The process-wide instance, created at first use with defaultSources().
     static PolicyManager& instance();
@@ -114,12 +132,16 @@ public:
     bool policyFlag(Policies policy) const;
     std::int64_t policyNumber(Policies policy) const;
 
-    // Writes the administrators' template "<application-data folder>/Policies/
-    // policies.json": every policy but the Windows-only one, bool policies
-    // false and int policies 0. Replaces an earlier file; false on failure.
+    // Writes the administrators' template "<application documents folder>/
+    // Policies/policies.json" (see applicationDocumentsFolder()): every policy
+    // but the Windows-only one, bool policies false and int policies 0.
+    // Replaces an earlier file; false on failure.
     bool generateMobileConfig() const;
 
 private:
+    // sources.userFile(), logging a login that cannot name a file.
+    QString userSource() const;
+
     Sources sources;
     std::map<Policies, PolicyValue> cache;
 };

@@ -1,11 +1,12 @@
 #include "shared/managers/policy_manager.h"
 
+#include "shared/core/utils/app_folders.h"
 #include "shared/helpers/log/log_helper.h"
 #include "support/test_environment.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -30,12 +31,14 @@ std::string readAll(const QString& path) {
 
 class PolicyManagerTest : public testing::Test {
 protected:
+    // The administrator's folder ("/etc/korvane" for real) lies in the test's
+    // home here.
     void SetUp() override {
         LogHelper::dispose();
-        folder = test::currentTestHome() + QStringLiteral("/policies");
-        QDir().mkpath(folder);
-        machineFile = folder + QStringLiteral("/machine.json");
-        userFile = folder + QStringLiteral("/user.json");
+        folder = test::currentTestHome() + QStringLiteral("/etc-korvane");
+        QDir().mkpath(folder + QStringLiteral("/users"));
+        machineFile = folder + QStringLiteral("/policies.json");
+        userFile = folder + QStringLiteral("/users/ann.json");
     }
 
     void TearDown() override { LogHelper::dispose(); }
@@ -50,7 +53,7 @@ protected:
 
     // Files written by the test belong to the user running it; that user
     // stands for root here.
-    PolicyManager manager(uid_t owner = ::getuid()) const { return PolicyManager({machineFile, userFile, owner}); }
+    PolicyManager manager(uid_t owner = ::getuid()) const { return PolicyManager({folder, std::string("ann"), owner}); }
 
     std::string log() const {
         LogHelper::flush();
@@ -115,7 +118,7 @@ TEST_F(PolicyManagerTest, UntrustedFilesAreIgnoredWithALogLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(machineFile);
-        const QString real = folder + QStringLiteral("/real.json");
+        const QString real = test::currentTestHome() + QStringLiteral("/real.json");
         QFile::remove(real);
         writeFile(c.symlink ? real : machineFile, R"({"disableAnalytics": true, "forceLockOnIdle": 300})", c.mode);
         if (c.symlink) {
@@ -210,22 +213,90 @@ TEST_F(PolicyManagerTest, TheMachineWideFileWinsOverThePerUserFile) {
     EXPECT_EQ(policies.readPolicyValue(Policies::disableOnboarding), std::nullopt);
 }
 
-TEST_F(PolicyManagerTest, ThePerUserFileLivesInTheAccountsHomeNotInHomeFromTheEnvironment) {
+TEST_F(PolicyManagerTest, ThePerUserFileIsTheAdministratorsNotOneInTheUsersHome) {
     const passwd* account = ::getpwuid(::getuid());
     ASSERT_NE(account, nullptr);
+    const QByteArray savedUser = qgetenv("USER");
+    qputenv("USER", "mallory");
     const PolicyManager::Sources sources = PolicyManager::defaultSources();
+    qputenv("USER", savedUser);
 
-    EXPECT_EQ(sources.machineFile, QStringLiteral("/etc/korvane/policies.json"));
-    EXPECT_EQ(sources.userFile, QFile::decodeName(account->pw_dir) + QStringLiteral("/.config/korvane/policies.json"));
-    // The test main points HOME at a fresh folder; it must not matter.
-    EXPECT_FALSE(sources.userFile.startsWith(test::currentTestHome()));
+    EXPECT_EQ(sources.folder, QStringLiteral("/etc/korvane"));
+    EXPECT_EQ(sources.machineFile(), QStringLiteral("/etc/korvane/policies.json"));
+    // The login of the real user id, whatever the environment says.
+    EXPECT_EQ(sources.login, std::optional<std::string>(account->pw_name));
+    EXPECT_EQ(sources.userFile(),
+              QStringLiteral("/etc/korvane/users/") + QFile::decodeName(account->pw_name) + QStringLiteral(".json"));
     EXPECT_EQ(sources.expectedOwner, uid_t(0));
+
+    // Not a file in the user's home, where the user could edit it.
+    EXPECT_FALSE(sources.userFile().startsWith(QFile::decodeName(account->pw_dir) + QLatin1Char('/')));
+
+    // The users' folder of the (injected) administrator's folder is read.
+    PolicyManager policies = manager();
+    writeFile(userFile, R"({"disableAnalytics": true})");
+    policies.loadAllPolicies();
+    EXPECT_TRUE(policies.policyFlag(Policies::disableAnalytics));
+}
+
+TEST_F(PolicyManagerTest, ThePerUserFileGetsTheSameChecksAsTheMachineWideOne) {
+    writeFile(userFile, R"({"disableAnalytics": true})", 0664);
+    PolicyManager policies = manager();
+    policies.loadAllPolicies();
+    EXPECT_FALSE(policies.policyFlag(Policies::disableAnalytics));
+    EXPECT_NE(log().find(userFile.toStdString() + " ignored: writable by group or others"), std::string::npos);
+
+    writeFile(userFile, R"({"disableAnalytics": true})", 0644);
+    PolicyManager otherOwner = manager(::getuid() + 4242);
+    otherOwner.loadAllPolicies();
+    EXPECT_FALSE(otherOwner.policyFlag(Policies::disableAnalytics));
+    EXPECT_NE(log().find(userFile.toStdString() + " ignored: owned by uid"), std::string::npos);
+
+    writeFile(userFile, "{\"disableAnalytics\": true, \"pad\": \"" + std::string(70 * 1024, 'x') + "\"}");
+    PolicyManager large = manager();
+    large.loadAllPolicies();
+    EXPECT_FALSE(large.policyFlag(Policies::disableAnalytics));
+    EXPECT_NE(log().find(userFile.toStdString() + " ignored: larger than 65536 bytes"), std::string::npos);
+}
+
+TEST_F(PolicyManagerTest, ALoginNameIsCheckedBeforeItNamesAFile) {
+    struct Case {
+        const char* login;
+        bool usable;
+    };
+    const std::vector<Case> cases = {
+        {"ann", true},     {"Ann.Smith", true}, {"ann-smith_2", true}, {"ann@corp.example", true},
+        {"_svc", true},    {"host$", true},     {"", false},           {".", false},
+        {"..", false},     {"../ann", false},   {"a/b", false},        {".hidden", false},
+        {"-rf", false},    {"$", false},        {"ann$x", false},      {"ann smith", false},
+        {"ann\nx", false}, {"äsa", false},      {"ann\\x", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.login);
+        EXPECT_EQ(PolicyManager::isUsableLoginName(c.login), c.usable);
+        const PolicyManager::Sources sources{folder, std::string(c.login), ::getuid()};
+        EXPECT_EQ(sources.userFile().isEmpty(), !c.usable);
+    }
+    EXPECT_TRUE(PolicyManager::isUsableLoginName(std::string(250, 'a')));
+    EXPECT_FALSE(PolicyManager::isUsableLoginName(std::string(251, 'a')));
+    EXPECT_TRUE((PolicyManager::Sources{folder, std::nullopt, 0}.userFile().isEmpty()));
+
+    // A name that reaches out of the users' folder reads nothing there, and
+    // the machine-wide file still counts.
+    writeFile(machineFile, R"({"forceLockOnIdle": 60})");
+    writeFile(test::currentTestHome() + QStringLiteral("/outside.json"), R"({"disableAnalytics": true})");
+    ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("/users/../../outside.json")));
+    PolicyManager policies({folder, std::string("../../outside"), ::getuid()});
+    policies.loadAllPolicies();
+    EXPECT_FALSE(policies.policyFlag(Policies::disableAnalytics));
+    EXPECT_EQ(policies.policyNumber(Policies::forceLockOnIdle), 60);
+    EXPECT_NE(log().find("PolicyManager.readPolicyFile - no per-user policies: the login name cannot name a file"),
+              std::string::npos);
 }
 
 TEST_F(PolicyManagerTest, TheTemplateListsEveryPolicyButTheWindowsOneAsOffOrZero) {
     const PolicyManager policies = manager();
-    const QString path =
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Policies/policies.json");
+    const QString path = applicationDocumentsFolder() + QStringLiteral("/Policies/policies.json");
 
     ASSERT_TRUE(policies.generateMobileConfig());
     const std::string first = readAll(path);

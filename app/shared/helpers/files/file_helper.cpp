@@ -1,13 +1,13 @@
 #include "shared/helpers/files/file_helper.h"
 
 #include "runtime/clock.h"
+#include "shared/core/utils/app_folders.h"
 #include "shared/services/app_settings/app_utils.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QStandardPaths>
 #include <QUuid>
 
 #include <algorithm>
@@ -150,7 +150,7 @@ bool FileHelper::fileExistInDocuments(const QString& fileName) {
         fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\0'))) {
         return false;
     }
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = applicationDocumentsFolder();
     if (documents.isEmpty()) {
         return false;
     }

@@ -88,8 +88,9 @@ public:
     // "application"), "" when no type is known.
     static std::string getType(const QString& filePath);
 
-    // Whether a file of that plain name exists directly in the documents
-    // folder. Names that reach into other folders never match.
+    // Whether a file of that plain name exists directly in the application
+    // documents folder (applicationDocumentsFolder()). Names that reach into
+    // other folders never match.
     static bool fileExistInDocuments(const QString& fileName);
 
     // Opens the picker with the lock skipped for its duration (the flag is

@@ -1,8 +1,5 @@
 #include "shared/helpers/locale/locale_helper.h"
 
-#include <QLocale>
-#include <QStringList>
-
 #include <algorithm>
 
 namespace korvane {
@@ -21,50 +18,20 @@ std::optional<std::string> lookUpName(std::string_view languageCode, std::option
     return std::string((*found).*column);
 }
 
-// The language and country of a BCP 47 tag or POSIX name as Qt understands it
-// ("zh-Hant" gives zh + TW, "fr_CA" fr + CA); none for "C" or an unknown language.
-std::optional<AppLocale> appLocaleOfTag(const QString& tag) {
-    const QLocale locale(tag);
-    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage) {
-        return std::nullopt;
-    }
-    AppLocale result{QLocale::languageToCode(locale.language()).toStdString(), {}};
-    if (locale.territory() != QLocale::AnyTerritory) {
-        result.countryCode = QLocale::territoryToCode(locale.territory()).toStdString();
-    }
-    return result;
-}
-
 }  // namespace
 
 const std::vector<AppLocale>& LocaleHelper::getLocales() {
     return supportedLocales();
 }
 
+// One matching rule for the whole application: the translations' own, which
+// the language state also follows.
 AppLocale LocaleHelper::getSystemLocale() {
-    const QStringList preferred = QLocale::system().uiLanguages();
-    const auto first = appLocaleOfTag(preferred.isEmpty() ? QLocale::system().name() : preferred.first());
-    if (!first) {
-        return AppLocale{"en", "US"};
-    }
-    return matchSupportedLocale(*first);
+    return systemAppLocale();
 }
 
 AppLocale LocaleHelper::matchSupportedLocale(const AppLocale& preferred) {
-    const AppLocale wanted = preferred.canonical();
-    const auto& locales = getLocales();
-    for (const auto& locale : locales) {
-        const AppLocale candidate = locale.canonical();
-        if (candidate.languageCode == wanted.languageCode && candidate.countryCode == wanted.countryCode) {
-            return locale;
-        }
-    }
-    for (const auto& locale : locales) {
-        if (locale.canonical().languageCode == wanted.languageCode) {
-            return locale;
-        }
-    }
-    return AppLocale{"en", "US"};
+    return korvane::matchSupportedLocale(preferred);
 }
 
 std::string LocaleHelper::getLocalKey(std::string_view languageCode, std::optional<std::string_view> countryCode) {

@@ -2,6 +2,7 @@
 
 #include "runtime/clock.h"
 #include "runtime/error_sink.h"
+#include "shared/core/utils/app_folders.h"
 #include "shared/helpers/log/log_helper_testing.h"
 #include "shared/services/preferences/preference_store.h"
 
@@ -462,7 +463,7 @@ QString LogHelper::getFileName() {
 }
 
 QString LogHelper::getLogFilePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/') + getFileName();
+    return applicationDocumentsFolder() + QLatin1Char('/') + getFileName();
 }
 
 bool LogHelper::logFileExist() {

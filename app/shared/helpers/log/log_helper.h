@@ -1,7 +1,8 @@
 #pragma once
 
 // The application's one diagnostic log: a plain UTF-8 text file in the
-// application-data folder to which every subsystem appends dated blocks.
+// application documents folder (applicationDocumentsFolder()) to which every
+// subsystem appends dated blocks.
 //
 // Callers never wait for the disk: writeInLog formats the block and queues it;
 // one writer thread appends the queued blocks in queue order, each whole. The
@@ -75,7 +76,7 @@ public:
     static void dispose() noexcept;
 
     static QString getFileName();     // "logs__macos__.txt"
-    static QString getLogFilePath();  // <application-data folder>/logs__macos__.txt
+    static QString getLogFilePath();  // <application documents folder>/logs__macos__.txt
     static bool logFileExist();
 
     // The file path for sharing, or nothing (after showing the missing-file

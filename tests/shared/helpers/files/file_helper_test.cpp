@@ -1,12 +1,14 @@
 #include "shared/helpers/files/file_helper.h"
 
 #include "runtime/clock.h"
+#include "shared/core/utils/app_folders.h"
 #include "shared/services/app_settings/app_utils.h"
 #include "shared/services/preferences/preference_store.h"
 #include "support/async_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -83,7 +85,7 @@ TEST(FileHelperGetType, GivesTheTopLevelTypeOrNothing) {
 }
 
 TEST(FileHelperFileExistInDocuments, LooksOnlyDirectlyInTheDocumentsFolder) {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = applicationDocumentsFolder();
     ASSERT_TRUE(QDir().mkpath(documents + QStringLiteral("/sub")));
     QFile top(documents + QStringLiteral("/present.txt"));
     ASSERT_TRUE(top.open(QIODevice::WriteOnly));
@@ -96,8 +98,17 @@ TEST(FileHelperFileExistInDocuments, LooksOnlyDirectlyInTheDocumentsFolder) {
     EXPECT_FALSE(FileHelper::fileExistInDocuments(QStringLiteral("absent.txt")));
     EXPECT_FALSE(FileHelper::fileExistInDocuments(QStringLiteral("sub")));  // a folder is not a file
     EXPECT_FALSE(FileHelper::fileExistInDocuments(QStringLiteral("sub/nested.txt")));
-    EXPECT_FALSE(FileHelper::fileExistInDocuments(QStringLiteral("../Documents/present.txt")));
+    EXPECT_FALSE(FileHelper::fileExistInDocuments(QStringLiteral("../") + QFileInfo(documents).fileName() +
+                                                  QStringLiteral("/present.txt")));
     EXPECT_FALSE(FileHelper::fileExistInDocuments(QString()));
+
+    // The user's own "Documents" is not the application's folder.
+    const QString userDocuments = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(userDocuments));
+    QFile elsewhere(userDocuments + QStringLiteral("/only-in-user-documents.txt"));
+    ASSERT_TRUE(elsewhere.open(QIODevice::WriteOnly));
+    elsewhere.close();
+    EXPECT_FALSE(FileHelper::fileExistInDocuments(QStringLiteral("only-in-user-documents.txt")));
 }
 
 TEST(FileHelperNames, RemoveDiacritics) {

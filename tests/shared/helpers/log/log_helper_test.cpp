@@ -2,6 +2,7 @@
 
 #include "runtime/clock.h"
 #include "runtime/error_sink.h"
+#include "shared/core/utils/app_folders.h"
 #include "shared/helpers/log/log_helper_testing.h"
 #include "shared/services/preferences/preference_store.h"
 #include "support/async_support.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -116,8 +116,7 @@ TEST_F(LogHelperTest, NewLogStartsWithItsFirstLineFollowedByWholeBlocks) {
                   block("2026-01-01 00:01:01", "WARNING", "first line\nsecond line\n\nafter an empty line") +
                   block("2026-01-01 00:01:01", "INFO", "") +
                   block("2026-01-01 00:01:01", "ERROR", rule + "\nDate: not a real block"));
-    EXPECT_EQ(LogHelper::getLogFilePath(),
-              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/logs__macos__.txt"));
+    EXPECT_EQ(LogHelper::getLogFilePath(), applicationDocumentsFolder() + QStringLiteral("/logs__macos__.txt"));
     // Only this user may read what the app logs.
     EXPECT_EQ(QFileInfo(LogHelper::getLogFilePath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 }

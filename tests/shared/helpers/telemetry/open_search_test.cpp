@@ -83,8 +83,7 @@ public:
         home = test::currentTestHome();
         preferences = std::make_unique<PreferenceStore>(home + QStringLiteral("/preferences.json"));
         policyFile = home + QStringLiteral("/policies.json");
-        policies = std::make_unique<PolicyManager>(
-            PolicyManager::Sources{policyFile, home + QStringLiteral("/none.json"), ::getuid()});
+        policies = std::make_unique<PolicyManager>(PolicyManager::Sources{home, std::nullopt, ::getuid()});
         policies->loadAllPolicies();
         queue = std::make_unique<OpenSearchQueue>(
             home + QStringLiteral("/cache"), [this] { return devComputer; }, &monitor, clock);

@@ -1,9 +1,12 @@
 #include "shared/core/utils/translations/app_localizations.h"
 
+#include "runtime/bounded_json.h"
+#include "runtime/error_sink.h"
 #include "shared/helpers/string_helper.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QLocale>
 
 #include <nlohmann/json.hpp>
 
@@ -77,6 +80,44 @@ std::string lowerCasedText(const std::string& text) {
     return QString::fromStdString(text).toLower().toStdString();
 }
 
+// The bundle of an asset path; none when no such asset is shipped. Throws
+// TranslationBundleError when the asset is not a JSON object.
+std::optional<TranslationBundle> readShipped(const std::string& assetPath) {
+    const auto bytes = readAsset(assetPath);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    json::ParseError error;
+    const auto parsed = json::parse(std::string_view(bytes->constData(), std::size_t(bytes->size())), &error);
+    if (!parsed) {
+        throw TranslationBundleError("Translation bundle is not valid JSON (" + error.describe() + "): " + assetPath);
+    }
+    if (!parsed->is_object()) {
+        throw TranslationBundleError("Translation bundle is not a JSON object: " + assetPath);
+    }
+    TranslationBundle bundle;
+    for (const auto& [key, value] : parsed->items()) {
+        bundle.emplace(key, value.is_string() ? value.get<std::string>() : json::dump(value));
+    }
+    return bundle;
+}
+
+const AppLocale englishLocale{"en", "US"};
+
+// The language and country of a BCP 47 tag or POSIX name as Qt understands it
+// ("zh-Hant" gives zh + TW, "fr_CA" fr + CA); none for "C" or an unknown language.
+std::optional<AppLocale> appLocaleOfTag(const QString& tag) {
+    const QLocale locale(tag);
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage) {
+        return std::nullopt;
+    }
+    AppLocale result{QLocale::languageToCode(locale.language()).toStdString(), {}};
+    if (locale.territory() != QLocale::AnyTerritory) {
+        result.countryCode = QLocale::territoryToCode(locale.territory()).toStdString();
+    }
+    return result;
+}
+
 }  // namespace
 
 // --- AppLocale ---------------------------------------------------------------
@@ -97,6 +138,37 @@ const std::vector<AppLocale>& supportedLocales() {
     return locales;
 }
 
+AppLocale matchSupportedLocale(const AppLocale& preferred) {
+    const AppLocale wanted = preferred.canonical();
+    const auto& locales = supportedLocales();
+    for (const auto& locale : locales) {
+        const AppLocale candidate = locale.canonical();
+        if (candidate.languageCode == wanted.languageCode && candidate.countryCode == wanted.countryCode) {
+            return locale;
+        }
+    }
+    for (const auto& locale : locales) {
+        if (locale.canonical().languageCode == wanted.languageCode) {
+            return locale;
+        }
+    }
+    return englishLocale;
+}
+
+AppLocale matchSystemLanguages(const QStringList& preferredLanguages) {
+    if (preferredLanguages.isEmpty()) {
+        return englishLocale;
+    }
+    const auto first = appLocaleOfTag(preferredLanguages.first());
+    return first ? matchSupportedLocale(*first) : englishLocale;
+}
+
+AppLocale systemAppLocale() {
+    const QLocale system = QLocale::system();
+    const QStringList preferred = system.uiLanguages();
+    return matchSystemLanguages(preferred.isEmpty() ? QStringList{system.name()} : preferred);
+}
+
 // --- TranslationBundles ------------------------------------------------------
 
 std::string TranslationBundles::fileName(const AppLocale& locale) {
@@ -114,23 +186,14 @@ std::string TranslationBundles::assetPath(const AppLocale& locale) {
 }
 
 TranslationBundle TranslationBundles::read(const std::string& assetPath) {
-    const auto bytes = readAsset(assetPath);
-    if (!bytes) {
+    auto bundle = readShipped(assetPath);
+    if (!bundle) {
         throw TranslationBundleError("Unable to load asset: " + assetPath);
     }
-    const auto json = nlohmann::json::parse(bytes->constBegin(), bytes->constEnd(), nullptr, false);
-    if (!json.is_object()) {
-        throw TranslationBundleError("Translation bundle is not a JSON object: " + assetPath);
-    }
-    TranslationBundle bundle;
-    for (const auto& [key, value] : json.items()) {
-        bundle.emplace(key, value.is_string() ? value.get<std::string>()
-                                              : value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    }
-    return bundle;
+    return std::move(*bundle);
 }
 
-std::shared_ptr<const TranslationBundle> TranslationBundles::load(const std::string& assetPath) {
+std::shared_ptr<const TranslationBundle> TranslationBundles::loadIfShipped(const std::string& assetPath) {
     {
         const std::lock_guard lock(state().mutex);
         const auto found = state().cache.find(assetPath);
@@ -139,9 +202,21 @@ std::shared_ptr<const TranslationBundle> TranslationBundles::load(const std::str
         }
     }
     // Read outside the lock; two first loads of one path store equal bundles.
-    auto bundle = std::make_shared<const TranslationBundle>(read(assetPath));
+    // The shipped assets never change while the process runs, so an absent
+    // bundle is remembered (as null) too. A malformed one is not cached.
+    auto shipped = readShipped(assetPath);
+    std::shared_ptr<const TranslationBundle> bundle =
+        shipped ? std::make_shared<const TranslationBundle>(std::move(*shipped)) : nullptr;
     const std::lock_guard lock(state().mutex);
     state().cache[assetPath] = bundle;
+    return bundle;
+}
+
+std::shared_ptr<const TranslationBundle> TranslationBundles::load(const std::string& assetPath) {
+    auto bundle = loadIfShipped(assetPath);
+    if (!bundle) {
+        throw TranslationBundleError("Unable to load asset: " + assetPath);
+    }
     return bundle;
 }
 
@@ -160,11 +235,20 @@ AppLocalizations::AppLocalizations(AppLocale locale, std::shared_ptr<const Trans
       localizedStaticStrings(std::move(english)) {}
 
 std::shared_ptr<const AppLocalizations> AppLocalizations::load(const AppLocale& locale) {
-    if (!isPlainTag(locale.languageCode) || (!locale.countryCode.empty() && !isPlainTag(locale.countryCode))) {
-        throw TranslationBundleError("Unsupported locale: " + locale.languageTag());
+    auto english = TranslationBundles::load(TranslationBundles::assetPath(englishLocale));
+    std::shared_ptr<const TranslationBundle> localized;
+    // A code that is not a plain subtag (from a damaged preference, say)
+    // names no bundle; it never becomes part of a path.
+    if (isPlainTag(locale.languageCode) && (locale.countryCode.empty() || isPlainTag(locale.countryCode))) {
+        try {
+            localized = TranslationBundles::loadIfShipped(TranslationBundles::assetPath(locale));
+        } catch (const TranslationBundleError& error) {
+            reportError(std::string("AppLocalizations.load - ") + error.what());
+        }
     }
-    auto localized = TranslationBundles::load(TranslationBundles::assetPath(locale));
-    auto english = TranslationBundles::load(TranslationBundles::assetPath(AppLocale{"en", "US"}));
+    if (!localized) {
+        localized = english;
+    }
     return std::make_shared<const AppLocalizations>(locale, std::move(localized), std::move(english));
 }
 
@@ -201,8 +285,17 @@ std::string AppLocalizations::translateToSpecificLanguage(std::string_view key, 
     if (!isPlainTag(tag)) {
         return std::string(key);
     }
-    const auto bundle = TranslationBundles::read(std::string(TranslationBundles::assetFolder) + tag +
-                                                 (tag == "en" ? "_US" : "") + ".json");
+    const std::string englishPath = TranslationBundles::assetPath(englishLocale);
+    const std::string path = std::string(TranslationBundles::assetFolder) + tag + (tag == "en" ? "_US" : "") + ".json";
+    std::optional<TranslationBundle> shipped;
+    if (path != englishPath) {
+        try {
+            shipped = readShipped(path);
+        } catch (const TranslationBundleError& error) {
+            reportError(std::string("AppLocalizations.translateToSpecificLanguage - ") + error.what());
+        }
+    }
+    const TranslationBundle bundle = shipped ? std::move(*shipped) : TranslationBundles::read(englishPath);
     const auto found = bundle.find(key);
     if (found == bundle.end()) {
         return std::string(key);

@@ -33,7 +33,22 @@ struct AppLocale {
 // The languages the application ships, in the order the language choosers show.
 const std::vector<AppLocale>& supportedLocales();
 
-// Raised when a translation bundle is missing or is not a JSON object.
+// The supported locale that stands for `preferred`: the first with the same
+// language and country (both canonical; no country matches no country), else
+// the first with the same language, else en-US. fr-CA gives fr, en-GB en-US,
+// zh-TW zh-TW, zh-CN zh-CHS.
+AppLocale matchSupportedLocale(const AppLocale& preferred);
+
+// The supported locale for the first of the system's preferred languages,
+// given as BCP 47 tags ("fr-CA", "zh-Hant-TW") or POSIX names ("fr_CA");
+// en-US when there is none or it is "C"/"POSIX".
+AppLocale matchSystemLanguages(const QStringList& preferredLanguages);
+
+// matchSystemLanguages of the system's preferred languages (QLocale::system()).
+AppLocale systemAppLocale();
+
+// Raised when a translation bundle that must exist is missing, or when a
+// bundle is not a JSON object.
 class TranslationBundleError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -59,6 +74,9 @@ public:
     // The cached bundle of an asset path, loading it on first use. Every value
     // is turned into text. Throws TranslationBundleError.
     static std::shared_ptr<const TranslationBundle> load(const std::string& assetPath);
+    // As load, but null when no such bundle is shipped (absence is cached as
+    // well). Throws TranslationBundleError for a bundle that is no JSON object.
+    static std::shared_ptr<const TranslationBundle> loadIfShipped(const std::string& assetPath);
     // Reads and decodes a bundle without touching the cache. Throws TranslationBundleError.
     static TranslationBundle read(const std::string& assetPath);
 
@@ -69,14 +87,19 @@ public:
 };
 
 // The catalogue of one language: its own bundle with the English bundle as
-// fallback, then the key itself.
+// fallback, then the key itself. A language the application ships no bundle
+// for shows English: its catalogue uses the English bundle as its own.
 class AppLocalizations {
 public:
     AppLocalizations(AppLocale locale, std::shared_ptr<const TranslationBundle> localized,
                      std::shared_ptr<const TranslationBundle> english);
 
-    // Loads (through the cache) the locale's bundle and the English one.
-    // Throws TranslationBundleError when either is missing or malformed.
+    // Loads (through the cache) the locale's bundle and the English one. A
+    // locale without a bundle (or with a code that cannot name one) gets the
+    // English bundle, silently; a malformed bundle of the locale is reported
+    // to the error sink and replaced by English too. Throws
+    // TranslationBundleError only when the English bundle is missing or
+    // malformed.
     static std::shared_ptr<const AppLocalizations> load(const AppLocale& locale);
     // Whether the locale's canonical language is one the application ships.
     static bool isSupported(const AppLocale& locale);
@@ -91,9 +114,10 @@ public:
     bool exists(std::string_view key) const;
     // The key's text in another language ("en-us" in any case means English),
     // read from its bundle outside the cache; the key when that bundle lacks it.
-    // Tags other than letters, digits, "-" and "_" are refused (the key is
-    // returned) so that a tag can never name another file. Throws
-    // TranslationBundleError when the bundle is missing.
+    // A language without a bundle answers from the English bundle, as load()
+    // does. Tags other than letters, digits, "-" and "_" are refused (the key
+    // is returned) so that a tag can never name another file. Throws
+    // TranslationBundleError when the English bundle is needed and missing.
     std::string translateToSpecificLanguage(std::string_view key, std::string_view languageTag) const;
 
     // The catalogue that the global functions below use: the one of the main
@@ -135,7 +159,8 @@ std::string appLocalizations_TranslateToSpecificLanguage(std::string_view key, s
 std::string appLocalizations_GetLanguageCode();
 // The current language tag ("en-US"), or "".
 std::string appLocalizations_GetLanguageTag();
-// Loads the locale's bundle and the English one into the cache. Throws TranslationBundleError.
+// Loads the locale's bundle and the English one into the cache. Throws
+// TranslationBundleError only when the English bundle cannot be loaded.
 void appLocalizations_PreloadLocale(const AppLocale& locale);
 
 // The display label of a cloud region: "lblCloudRegion" + the name without "_"

@@ -22,15 +22,6 @@ void applyFormattingLocale(const AppLocale& locale) {
     }
 }
 
-AppLocale systemAppLocale() {
-    const QString name = QLocale::system().name();
-    if (name == QLatin1String("C") || name == QLatin1String("POSIX") || name.isEmpty()) {
-        return AppLocale{"en", "US"};
-    }
-    const auto parts = name.split(QLatin1Char('_'));
-    return AppLocale{parts.value(0).toStdString(), parts.value(1).toStdString()}.canonical();
-}
-
 AppLocalizationsNotifier::AppLocalizationsNotifier(LanguagePreferences& preferences_, SystemLocale systemLocale_)
     : preferences(preferences_), systemLocale(std::move(systemLocale_)) {}
 

@@ -31,9 +31,6 @@ QLocale formattingLocale(const AppLocale& locale);
 // window, so it is set only when it differs from the current one; UI thread only.
 void applyFormattingLocale(const AppLocale& locale);
 
-// The system's locale as an application locale ("C" and "POSIX" count as en-US).
-AppLocale systemAppLocale();
-
 // The chosen language of the application, persisted in the preferences. State:
 // the current locale, none before build(). The root view follows it: it loads
 // the locale's catalogue and installs it with AppLocalizations::setCurrent.
@@ -44,14 +41,16 @@ public:
     explicit AppLocalizationsNotifier(LanguagePreferences& preferences, SystemLocale systemLocale = systemAppLocale);
 
     // fetchLocale: "system-default" or no stored language gives the system
-    // locale, otherwise the stored language with its stored country (when not
-    // empty). Sets the formatting locale and the state.
+    // locale (the supported locale that matches it, see systemAppLocale),
+    // otherwise the stored language with its stored country (when not empty).
+    // Sets the formatting locale and the state.
     AppLocale build();
     AppLocale fetchLocale() { return build(); }
 
-    // Stores the locale's canonical codes, loads its bundles (a missing bundle
-    // throws TranslationBundleError after the preferences were written), sets
-    // the formatting locale and the state.
+    // Stores the locale's canonical codes, loads its bundles (a language
+    // without a bundle shows English), sets the formatting locale and the
+    // state. Throws TranslationBundleError, after the preferences were
+    // written, only when the English bundle cannot be loaded.
     void changeLanguage(const AppLocale& locale);
     // Stores "system-default" and "", then follows the system locale as above.
     void changeToSystemDefault();

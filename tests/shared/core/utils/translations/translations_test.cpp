@@ -1,5 +1,8 @@
 #include "shared/core/utils/translations/app_localizations.h"
 #include "shared/core/utils/translations/app_localizations_notifier.h"
+#include "shared/services/preferences/stored_language_preferences.h"
+#include "support/error_capture.h"
+#include "support/test_environment.h"
 
 #include <QByteArray>
 #include <QLocale>
@@ -20,6 +23,7 @@ const std::map<std::string, QByteArray> bundleFiles = {
     {"packages/tessary_translations/assets/i18n/zh-CHS.json", R"({"lblHello": "简体"})"},
     {"packages/tessary_translations/assets/i18n/zh-TW.json", R"({"lblHello": "繁體"})"},
     {"packages/tessary_translations/assets/i18n/broken.json", R"(["not", "an", "object"])"},
+    {"packages/tessary_translations/assets/i18n/it.json", R"({"lblHello": "Ciao")"},  // cut short
 };
 
 class TranslationsTest : public testing::Test {
@@ -122,11 +126,46 @@ TEST_F(TranslationsTest, BundlesAreReadOncePerProcess) {
     EXPECT_EQ(*reads, afterFirst);
 }
 
-TEST_F(TranslationsTest, MissingOrMalformedBundlesFailTheLoad) {
-    EXPECT_THROW(AppLocalizations::load({"xx", ""}), TranslationBundleError);
+TEST_F(TranslationsTest, ALanguageWithoutABundleShowsEnglishWithoutAnError) {
+    const test::ErrorCapture errors;
+    for (const AppLocale& locale :
+         {AppLocale{"ja", ""}, AppLocale{"ru", ""}, AppLocale{"../../secret", ""}, AppLocale{"fr", "../x"}}) {
+        SCOPED_TRACE(locale.languageTag());
+        ASSERT_NO_THROW(use(locale));
+        EXPECT_EQ(Translate("lblHello"), "Hello");
+        EXPECT_EQ(Translate("lblNowhere"), "lblNowhere");
+        // English is the language shown, so English keys count as present.
+        EXPECT_TRUE(appLocalizations_TranslationExist("lblOnlyEnglish"));
+        EXPECT_EQ(appLocalizations_GetLanguageCode(), locale.languageCode);
+    }
+    EXPECT_TRUE(errors.messages.empty());
+    // The absence is remembered like a bundle.
+    const int before = *reads;
+    use({"ja", ""});
+    EXPECT_EQ(*reads, before);
+}
+
+TEST_F(TranslationsTest, AMalformedBundleIsReportedAndEnglishShown) {
+    const test::ErrorCapture errors;
+    use({"it", ""});
+    EXPECT_EQ(Translate("lblHello"), "Hello");
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_TRUE(errors.contains("AppLocalizations.load - Translation bundle is not valid JSON"));
+    EXPECT_TRUE(errors.contains("i18n/it.json"));
     EXPECT_THROW(TranslationBundles::load("packages/tessary_translations/assets/i18n/broken.json"),
                  TranslationBundleError);
-    EXPECT_THROW(AppLocalizations::load({"../../secret", ""}), TranslationBundleError);
+    EXPECT_THROW(TranslationBundles::load("packages/tessary_translations/assets/i18n/ja.json"), TranslationBundleError);
+    EXPECT_EQ(TranslationBundles::loadIfShipped("packages/tessary_translations/assets/i18n/ja.json"), nullptr);
+}
+
+TEST_F(TranslationsTest, WithoutTheEnglishBundleNothingCanBeShown) {
+    TranslationBundles::setAssetReaderForTesting([](const std::string& path) -> std::optional<QByteArray> {
+        if (path.ends_with("/fr.json")) {
+            return QByteArray(R"({"lblHello": "Bonjour"})");
+        }
+        return std::nullopt;
+    });
+    EXPECT_THROW(AppLocalizations::load({"fr", ""}), TranslationBundleError);
 }
 
 TEST_F(TranslationsTest, SpecificLanguageReadsItsBundleDirectly) {
@@ -135,6 +174,9 @@ TEST_F(TranslationsTest, SpecificLanguageReadsItsBundleDirectly) {
     EXPECT_EQ(appLocalizations_TranslateToSpecificLanguage("lblHello", "EN-us"), "Hello");
     EXPECT_EQ(appLocalizations_TranslateToSpecificLanguage("lblOnlyEnglish", "de"), "lblOnlyEnglish");
     EXPECT_EQ(appLocalizations_TranslateToSpecificLanguage("lblHello", "../fr"), "lblHello");
+    // A language without a bundle answers in English.
+    EXPECT_EQ(appLocalizations_TranslateToSpecificLanguage("lblHello", "ja"), "Hello");
+    EXPECT_EQ(appLocalizations_TranslateToSpecificLanguage("lblNowhere", "ja"), "lblNowhere");
     const int before = *reads;
     appLocalizations_TranslateToSpecificLanguage("lblHello", "de");
     EXPECT_EQ(*reads, before + 1);  // outside the cache
@@ -147,10 +189,14 @@ TEST_F(TranslationsTest, LanguageCodeAndTag) {
 }
 
 TEST_F(TranslationsTest, SupportAndCanonicalCodes) {
+    // Only the language decides, in canonical form.
     EXPECT_TRUE(AppLocalizations::isSupported({"de", "AT"}));
     EXPECT_TRUE(AppLocalizations::isSupported({"zh", "HK"}));
+    EXPECT_TRUE(AppLocalizations::isSupported({"en", ""}));
+    EXPECT_TRUE(AppLocalizations::isSupported({"fr", "CA"}));  // supported, even with no bundle shipped yet
     EXPECT_FALSE(AppLocalizations::isSupported({"ja", ""}));
     EXPECT_FALSE(AppLocalizations::isSupported({"iw", ""}));
+    EXPECT_FALSE(AppLocalizations::isSupported({"", ""}));
     EXPECT_EQ((AppLocale{"iw", "DD"}.canonical()), (AppLocale{"he", "DE"}));
     EXPECT_EQ((AppLocale{"in", ""}.canonical()), (AppLocale{"id", ""}));
     EXPECT_EQ(supportedLocales().size(), 15u);
@@ -165,6 +211,34 @@ TEST_F(TranslationsTest, RegionLabels) {
     EXPECT_EQ(regionLocalizedLabel(std::string("us_east")), "us_east");
 }
 
+TEST_F(TranslationsTest, TheSystemLanguageIsMatchedToASupportedOne) {
+    struct Case {
+        QStringList preferred;
+        AppLocale expected;
+    };
+    const std::vector<Case> cases = {
+        {{QStringLiteral("fr-CA"), QStringLiteral("fr")}, {"fr", ""}},
+        {{QStringLiteral("fr_CA")}, {"fr", ""}},
+        {{QStringLiteral("en-GB")}, {"en", "US"}},
+        {{QStringLiteral("en")}, {"en", "US"}},
+        {{QStringLiteral("zh-TW")}, {"zh", "TW"}},
+        {{QStringLiteral("zh-Hant")}, {"zh", "TW"}},
+        {{QStringLiteral("zh-Hans-CN")}, {"zh", "CHS"}},
+        {{QStringLiteral("de-DE")}, {"de", ""}},
+        {{QStringLiteral("ja-JP"), QStringLiteral("fr")}, {"en", "US"}},  // the first preference decides
+        {{QStringLiteral("C")}, {"en", "US"}},
+        {{}, {"en", "US"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preferred.join(QLatin1Char(',')).toStdString());
+        EXPECT_EQ(matchSystemLanguages(c.preferred), c.expected);
+    }
+    EXPECT_EQ(matchSupportedLocale({"zh", "CHS"}), (AppLocale{"zh", "CHS"}));
+    EXPECT_EQ(matchSupportedLocale({"zh", "CN"}), (AppLocale{"zh", "CHS"}));
+    // The test main runs under LANG=C.UTF-8.
+    EXPECT_EQ(systemAppLocale(), (AppLocale{"en", "US"}));
+}
+
 TEST(TranslationResources, EnglishBundleIsCompiledIn) {
     TranslationBundles::setAssetReaderForTesting({});
     const auto english = TranslationBundles::read("packages/tessary_translations/assets/i18n/en_US.json");
@@ -173,51 +247,89 @@ TEST(TranslationResources, EnglishBundleIsCompiledIn) {
     EXPECT_EQ(english.size(), TranslationBundles::load("packages/tessary_translations/assets/i18n/en_US.json")->size());
 }
 
-class FakeLanguagePreferences : public LanguagePreferences {
-public:
-    std::optional<std::string> languageCode() const override { return language; }
-    std::optional<std::string> countryCode() const override { return country; }
-    void setLanguageCode(const std::string& code) override { language = code; }
-    void setCountryCode(const std::string& code) override { country = code; }
+// The stored preferences over a real preference file in the test's home.
+class LanguageStateTest : public TranslationsTest {
+protected:
+    LanguageStateTest() : store(test::currentTestHome() + QStringLiteral("/preferences.json")), preferences(store) {}
 
-    std::optional<std::string> language;
-    std::optional<std::string> country;
+    PreferenceStore store;
+    StoredLanguagePreferences preferences;
 };
 
-TEST_F(TranslationsTest, NotifierFollowsTheStoredLanguage) {
-    FakeLanguagePreferences preferences;
-    const auto system = [] { return AppLocale{"de", "CH"}; };
+TEST_F(LanguageStateTest, FrenchCanadianSystemWithoutAFrenchBundleShowsEnglishQuietly) {
+    // The bundles actually shipped (only English so far), as the app sees them.
+    TranslationBundles::setAssetReaderForTesting({});
+    const test::ErrorCapture errors;
+    AppLocalizationsNotifier notifier(preferences, [] { return matchSystemLanguages({QStringLiteral("fr-CA")}); });
 
-    AppLocalizationsNotifier notifier(preferences, system);
-    EXPECT_FALSE(notifier.state());
-    EXPECT_EQ(notifier.build(), (AppLocale{"de", "CH"}));  // nothing stored
-    EXPECT_EQ(QLocale().name(), QStringLiteral("de_CH"));
+    const AppLocale locale = notifier.build();
+    EXPECT_EQ(locale, (AppLocale{"fr", ""}));
+    ASSERT_NO_THROW(use(locale));
 
-    preferences.language = "system-default";
-    EXPECT_EQ(AppLocalizationsNotifier(preferences, system).build(), (AppLocale{"de", "CH"}));
-
-    preferences.language = "fr";
-    preferences.country = "";
-    EXPECT_EQ(AppLocalizationsNotifier(preferences, system).build(), (AppLocale{"fr", ""}));
-
-    notifier.changeLanguage({"zh", "CHS"});
-    EXPECT_EQ(preferences.language, "zh");
-    EXPECT_EQ(preferences.country, "CHS");
-    EXPECT_EQ(notifier.state(), (AppLocale{"zh", "CHS"}));
-    EXPECT_EQ(QLocale().script(), QLocale::SimplifiedHanScript);
-
-    notifier.changeToSystemDefault();
-    EXPECT_EQ(preferences.language, "system-default");
-    EXPECT_EQ(preferences.country, "");
-    EXPECT_EQ(notifier.state(), (AppLocale{"de", "CH"}));
+    EXPECT_EQ(Translate("lblError"), "Error");
+    EXPECT_EQ(Translate("CannotFindTheLogFile"), "Cannot find the log file.");
+    EXPECT_EQ(appLocalizations_GetLanguageCode(), "fr");
+    EXPECT_EQ(QLocale().language(), QLocale::French);  // dates and numbers follow the language
+    EXPECT_TRUE(errors.messages.empty()) << testing::PrintToString(errors.messages);
+    EXPECT_FALSE(store.contains("languageCode"));  // reading writes nothing
 }
 
-TEST_F(TranslationsTest, LanguageChangeWritesPreferencesBeforeALoadFails) {
-    FakeLanguagePreferences preferences;
+TEST_F(LanguageStateTest, TheStoredLanguageDecides) {
+    AppLocale system{"de", ""};
+    AppLocalizationsNotifier notifier(preferences, [&system] { return system; });
+    EXPECT_FALSE(notifier.state());
+    EXPECT_EQ(notifier.build(), (AppLocale{"de", ""}));  // nothing stored
+    EXPECT_EQ(QLocale().language(), QLocale::German);
+
+    // "system-default" follows the system at each start.
+    store.setString("languageCode", "system-default");
+    store.setString("countryCode", "");
+    system = {"zh", "TW"};
+    EXPECT_EQ(AppLocalizationsNotifier(preferences, [&system] { return system; }).build(), (AppLocale{"zh", "TW"}));
+
+    // A stored language with an empty country gives a locale without one.
+    store.setString("languageCode", "fr");
+    EXPECT_EQ(AppLocalizationsNotifier(preferences, [&system] { return system; }).build(), (AppLocale{"fr", ""}));
+    store.setString("languageCode", "zh");
+    store.setString("countryCode", "CN");
+    EXPECT_EQ(AppLocalizationsNotifier(preferences, [&system] { return system; }).build(), (AppLocale{"zh", "CN"}));
+}
+
+TEST_F(LanguageStateTest, ChangingTheLanguageStoresItsCanonicalCodes) {
+    AppLocalizationsNotifier notifier(preferences, [] { return AppLocale{"de", ""}; });
+    notifier.build();
+
+    notifier.changeLanguage({"zh", "CHS"});
+    EXPECT_EQ(store.getString("languageCode"), "zh");
+    EXPECT_EQ(store.getString("countryCode"), "CHS");
+    EXPECT_EQ(notifier.state(), (AppLocale{"zh", "CHS"}));
+    EXPECT_EQ(QLocale().script(), QLocale::SimplifiedHanScript);
+    use(*notifier.state());
+    EXPECT_EQ(Translate("lblHello"), "简体");
+
+    notifier.changeLanguage({"iw", ""});  // no bundle: English, stored canonically
+    EXPECT_EQ(store.getString("languageCode"), "he");
+    EXPECT_EQ(store.getString("countryCode"), "");
+    EXPECT_EQ(notifier.state(), (AppLocale{"iw", ""}));
+
+    notifier.changeToSystemDefault();
+    EXPECT_EQ(store.getString("languageCode"), "system-default");
+    EXPECT_EQ(store.getString("countryCode"), "");
+    EXPECT_EQ(notifier.state(), (AppLocale{"de", ""}));
+
+    // The next start reads what was stored.
+    PreferenceStore reopened(store.filePath());
+    StoredLanguagePreferences stored(reopened);
+    EXPECT_EQ(stored.languageCode(), "system-default");
+    EXPECT_EQ(stored.countryCode(), "");
+}
+
+TEST_F(LanguageStateTest, LanguageChangeWritesPreferencesBeforeALoadFails) {
     AppLocalizationsNotifier notifier(preferences, [] { return AppLocale{"en", "US"}; });
     notifier.build();
-    EXPECT_THROW(notifier.changeLanguage({"ja", ""}), TranslationBundleError);
-    EXPECT_EQ(preferences.language, "ja");
+    TranslationBundles::setAssetReaderForTesting([](const std::string&) { return std::optional<QByteArray>(); });
+    EXPECT_THROW(notifier.changeLanguage({"fr", ""}), TranslationBundleError);
+    EXPECT_EQ(store.getString("languageCode"), "fr");
     EXPECT_EQ(notifier.state(), (AppLocale{"en", "US"}));
 }
 
