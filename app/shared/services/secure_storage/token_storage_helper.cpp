@@ -2,6 +2,7 @@
 
 #include "runtime/clock.h"
 #include "runtime/error_sink.h"
+#include "runtime/errors.h"
 #include "shared/helpers/string_helper.h"
 
 #include <QByteArray>
@@ -19,16 +20,6 @@ namespace {
 // Latest and earliest instants a date-time can hold, in milliseconds from the
 // epoch (100,000,000 days either way).
 constexpr std::int64_t kMaxEpochMilliseconds = 8'640'000'000'000'000;
-
-std::string describe(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
 
 std::vector<std::string_view> splitAtDots(std::string_view text) {
     std::vector<std::string_view> parts;
