@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 
+#include "runtime/ascii.h"
 #include "runtime/errors.h"
 #include "runtime/shared_future.h"
 
@@ -23,10 +24,7 @@
 namespace korvane::http {
 
 bool headerNamesEqual(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
+    return ascii::equalsIgnoreCase(a, b);
 }
 
 bool isSecureOrLoopback(const QUrl& address) {

@@ -36,7 +36,7 @@ PreAuthInterceptor::PreAuthInterceptor(std::shared_ptr<EntraPreAuthStore> store,
 void PreAuthInterceptor::moveZarvixAuthorization(HttpRequest& request, const std::optional<std::string>& injected) {
     std::vector<std::string> values;
     for (const auto& [name, value] : request.headers) {
-        if (QString::fromStdString(name).compare(QLatin1String(kAuthorization), Qt::CaseInsensitive) == 0) {
+        if (headerNamesEqual(name, kAuthorization)) {
             values.push_back(value);
         }
     }

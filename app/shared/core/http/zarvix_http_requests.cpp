@@ -1,10 +1,10 @@
 #include "shared/core/http/zarvix_http_requests.h"
 
+#include "runtime/ascii.h"
 #include "shared/core/http/http_exceptions.h"
 #include "shared/helpers/log/log_helper.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -17,12 +17,6 @@ constexpr int kTimeLimitStatus = 504;
 
 void logError(const std::string& message) {
     LogHelper::writeInLog(message);
-}
-
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 std::string addressText(const QUrl& address) {
@@ -100,7 +94,7 @@ std::string ZARVIXHttpRequests::requestKey(const std::optional<ZarvixApplication
     std::vector<std::string> fields;
     fields.reserve(headers.size());
     for (const auto& [name, value] : headers) {
-        fields.push_back(lowerCase(name) + "=" + value);
+        fields.push_back(ascii::toLower(name) + "=" + value);
     }
     std::sort(fields.begin(), fields.end());
     std::string key = app ? app->id : std::string();

@@ -1,10 +1,11 @@
 #include "shared/helpers/updates/appcast.h"
 
+#include "runtime/ascii.h"
+
 #include <QString>
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <cctype>
 
 namespace korvane {
 
@@ -20,26 +21,18 @@ struct Run {
     std::string_view text;
 };
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 std::vector<Run> runsOf(std::string_view version) {
     std::vector<Run> runs;
     std::size_t i = 0;
     while (i < version.size()) {
         const char c = version[i];
-        if (!isDigit(c) && !isLetter(c)) {
+        if (!ascii::isAlnum(c)) {
             ++i;
             continue;
         }
-        const bool number = isDigit(c);
+        const bool number = ascii::isDigit(c);
         const std::size_t start = i;
-        while (i < version.size() && (number ? isDigit(version[i]) : isLetter(version[i]))) {
+        while (i < version.size() && (number ? ascii::isDigit(version[i]) : ascii::isAlpha(version[i]))) {
             ++i;
         }
         runs.push_back({number, version.substr(start, i - start)});
