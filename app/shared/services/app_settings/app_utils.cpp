@@ -2,6 +2,7 @@
 
 #include "runtime/async.h"
 #include "runtime/clock.h"
+#include "runtime/errors.h"
 #include "runtime/method_channel.h"
 #include "shared/core/models/record_json.h"
 #include "shared/helpers/log/log_helper.h"
@@ -350,16 +351,10 @@ QCoro::Task<> AppUtils::exitApp(std::vector<ShutdownStep> steps, Clock& clock, s
         }
     }
     for (std::size_t i = 0; i < running.size(); ++i) {
-        std::string failure;
-        try {
-            co_await running[i];
-        } catch (const std::exception& error) {
-            failure = error.what();
-        } catch (...) {
-            failure = "unknown error";
-        }
-        if (!failure.empty()) {
-            LogHelper::writeInLog("exitApp: " + steps[i].label + " failed or timed out: " + failure);
+        const Outcome<void> ended = co_await capture(running[i]);
+        // A failure with an empty message is still a failure.
+        if (ended.hasError()) {
+            LogHelper::writeInLog("exitApp: " + steps[i].label + " failed or timed out: " + describe(ended.error()));
         }
     }
     endProcess(0);
