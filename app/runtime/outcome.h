@@ -1,6 +1,6 @@
 #pragma once
 
-// How a piece of work ended: with its value or with the exception it threw
+// How some work ended: with its value or with the exception it threw
 // (or not yet). Shared futures keep their result in one, and capture() in
 // runtime/async.h turns an awaited task into one.
 
