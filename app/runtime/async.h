@@ -6,6 +6,8 @@
 
 #include "runtime/clock.h"
 #include "runtime/error_sink.h"
+#include "runtime/errors.h"
+#include "runtime/outcome.h"
 #include "runtime/shared_future.h"
 
 #include <QCoro/QCoroTask>
@@ -16,9 +18,50 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace korvane {
+
+namespace detail {
+
+template <typename T, typename Start>
+QCoro::Task<Outcome<T>> captureStarted(Start start) {
+    Outcome<T> outcome;
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await start();
+            outcome.setValue({});
+        } else {
+            T value = co_await start();
+            outcome.setValue(std::move(value));
+        }
+    } catch (...) {
+        outcome.setError(std::current_exception());
+    }
+    co_return outcome;
+}
+
+// What awaiting a QCoro::Task or a SharedFuture gives.
+template <typename Awaitable>
+using AwaitedValue = typename std::remove_cvref_t<Awaitable>::value_type;
+
+}  // namespace detail
+
+// How the work ended: its value or the exception it threw. The returned task
+// never throws. `work` is a QCoro::Task or a SharedFuture.
+template <typename Awaitable>
+QCoro::Task<Outcome<detail::AwaitedValue<Awaitable>>> capture(Awaitable work) {
+    return detail::captureStarted<detail::AwaitedValue<Awaitable>>(
+        [held = std::move(work)]() mutable -> Awaitable& { return held; });
+}
+
+// The same for work that `start()` begins when called: an exception thrown by
+// the call itself is captured too.
+template <typename Start>
+QCoro::Task<Outcome<detail::AwaitedValue<std::invoke_result_t<Start&>>>> captureCall(Start start) {
+    return detail::captureStarted<detail::AwaitedValue<std::invoke_result_t<Start&>>>(std::move(start));
+}
 
 namespace detail {
 
@@ -26,27 +69,15 @@ namespace detail {
 // callers; QCoro frees the frame when the work finishes.
 template <typename T>
 QCoro::Task<> forwardResult(QCoro::Task<T> task, Completer<T> completer) {
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await task;
-            completer.complete();
-        } else {
-            T value = co_await task;
-            completer.complete(std::move(value));
-        }
-    } catch (...) {
-        completer.completeError(std::current_exception());
-    }
+    Outcome<T> outcome = co_await capture(std::move(task));
+    completer.settle(std::move(outcome));
 }
 
 template <typename T>
 QCoro::Task<> awaitAndReport(QCoro::Task<T> task, std::string context) {
-    try {
-        co_await task;
-    } catch (const std::exception& error) {
-        reportError(context + " - " + error.what());
-    } catch (...) {
-        reportError(context + " - unknown exception");
+    const Outcome<T> outcome = co_await capture(std::move(task));
+    if (outcome.hasError()) {
+        reportError(context + " - " + describe(outcome.error(), "unknown exception"));
     }
 }
 
@@ -130,31 +161,13 @@ private:
 
     static QCoro::Task<> finish(QCoro::Task<T> task, Completer<T> completer, std::weak_ptr<Flights> weakFlights,
                                 Key key) {
-        std::exception_ptr error;
-        std::optional<detail::StoredValue<T>> value;
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await task;
-                value.emplace();
-            } else {
-                T result = co_await task;
-                value.emplace(std::move(result));
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
+        Outcome<T> outcome = co_await capture(std::move(task));
         // Free the key before waking awaiters, so one that calls run() again
         // starts fresh work.
         if (const auto live = weakFlights.lock()) {
             live->erase(key);
         }
-        if (error) {
-            completer.completeError(error);
-        } else if constexpr (std::is_void_v<T>) {
-            completer.complete();
-        } else {
-            completer.complete(std::move(*value));
-        }
+        completer.settle(std::move(outcome));
     }
 
     std::shared_ptr<Flights> flights = std::make_shared<Flights>();

@@ -1,6 +1,8 @@
 #include "runtime/method_channel.h"
 
+#include "runtime/async.h"
 #include "runtime/error_sink.h"
+#include "runtime/errors.h"
 
 #include <exception>
 
@@ -79,20 +81,11 @@ void guardHandler(const MethodResult& result, const std::string& context, const 
 }
 
 QCoro::Task<> runMethodCoroutine(MethodCoroutine start, MethodCall call, MethodResult result, std::string context) {
-    std::optional<MethodResponse> response;
-    std::string failure;
-    try {
-        QCoro::Task<MethodResponse> task = start(call);
-        MethodResponse answer = co_await task;
-        response = std::move(answer);
-    } catch (const std::exception& error) {
-        failure = error.what();
-    } catch (...) {
-        failure = "unknown exception";
-    }
-    if (response) {
-        result.respond(std::move(*response));
+    Outcome<MethodResponse> response = co_await captureCall([&start, &call] { return start(call); });
+    if (response.hasValue()) {
+        result.respond(std::move(response).take());
     } else {
+        const std::string failure = describe(response.error(), "unknown exception");
         reportError(context + " method \"" + call.method + "\" - " + failure);
         result.error(channel_error::handlerException, failure);
     }

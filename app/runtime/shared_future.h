@@ -1,13 +1,13 @@
 #pragma once
 
+#include "runtime/outcome.h"
+
 #include <coroutine>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace korvane {
@@ -20,35 +20,33 @@ public:
 
 namespace detail {
 
-struct VoidValue {};
-
-template <typename T>
-using StoredValue = std::conditional_t<std::is_void_v<T>, VoidValue, T>;
-
 // Single-threaded: complete and await on the thread that owns the work.
 template <typename T>
 struct FutureState {
-    std::variant<std::monostate, StoredValue<T>, std::exception_ptr> result;
+    Outcome<T> result;
     std::vector<std::coroutine_handle<>> waiters;
 
-    bool ready() const { return result.index() != 0; }
+    bool ready() const { return result.isSet(); }
 
-    bool settleValue(StoredValue<T> value) {
-        if (ready()) {
+    bool settle(Outcome<T> outcome) {
+        if (ready() || !outcome.isSet()) {
             return false;
         }
-        result.template emplace<1>(std::move(value));
+        result = std::move(outcome);
         wake();
         return true;
     }
 
+    bool settleValue(StoredValue<T> value) {
+        Outcome<T> outcome;
+        outcome.setValue(std::move(value));
+        return settle(std::move(outcome));
+    }
+
     bool settleError(std::exception_ptr error) {
-        if (ready()) {
-            return false;
-        }
-        result.template emplace<2>(std::move(error));
-        wake();
-        return true;
+        Outcome<T> outcome;
+        outcome.setError(std::move(error));
+        return settle(std::move(outcome));
     }
 
     // Awaiters resume in the order they arrived. Each holds its own reference to
@@ -82,14 +80,7 @@ public:
 
             bool await_ready() const noexcept { return state->ready(); }
             void await_suspend(std::coroutine_handle<> awaiting) { state->waiters.push_back(awaiting); }
-            T await_resume() const {
-                if (auto* error = std::get_if<std::exception_ptr>(&state->result)) {
-                    std::rethrow_exception(*error);
-                }
-                if constexpr (!std::is_void_v<T>) {
-                    return std::get<1>(state->result);
-                }
-            }
+            T await_resume() const { return state->result.get(); }
         };
         return Awaiter{state};
     }
@@ -121,6 +112,10 @@ public:
     bool complete() const { return slot->state->settleValue(detail::VoidValue{}); }
 
     bool completeError(std::exception_ptr error) const { return slot->state->settleError(std::move(error)); }
+
+    // Completes with the value or the error of ended work; false (and nothing
+    // changes) when the outcome is not set.
+    bool settle(Outcome<T> outcome) const { return slot->state->settle(std::move(outcome)); }
 
     template <typename E>
     bool completeError(E error) const {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -153,6 +154,154 @@ TEST(WithTimeLimit, RaisesWhenTheLimitPassesFirstAndDropsTheLateResult) {
     ASSERT_TRUE(task.isReady());
     EXPECT_THROW(test::waitForResult(task), TimeLimitExceeded);
     clock.advance(10s);  // the late answer finds nobody and changes nothing
+}
+
+QCoro::Task<int> answerNow(int value) {
+    co_return value;
+}
+
+QCoro::Task<> pauseThenMaybeFail(Clock& clock, bool fail) {
+    co_await clock.sleep(1s);
+    if (fail) {
+        throw std::runtime_error("write refused");
+    }
+}
+
+QCoro::Task<std::unique_ptr<std::string>> ownedText(std::string text) {
+    co_return std::make_unique<std::string>(std::move(text));
+}
+
+QCoro::Task<int> startThatThrows() {
+    throw std::logic_error("no client");  // before the task exists
+}
+
+// What a captured int task ended with: its value, or the what() of its error.
+struct Ended {
+    std::optional<int> value;
+    std::string error;
+};
+
+Ended endedWith(const Outcome<int>& outcome) {
+    Ended ended;
+    try {
+        ended.value = outcome.get();
+    } catch (const std::exception& error) {
+        ended.error = error.what();
+    }
+    return ended;
+}
+
+TEST(Capture, TurnsHowATaskEndedIntoAValue) {
+    enum class Source { ReadyValue, LaterValue, LaterFailure, FutureValue, FutureError, AbandonedFuture };
+    struct Case {
+        const char* name;
+        Source source;
+        std::optional<int> value;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"value at once", Source::ReadyValue, 5, ""},
+        {"value after a pause", Source::LaterValue, 7, ""},
+        {"failure after a pause", Source::LaterFailure, std::nullopt, "server gone"},
+        {"shared future answered", Source::FutureValue, 9, ""},
+        {"shared future failed", Source::FutureError, std::nullopt, "denied"},
+        {"shared future abandoned", Source::AbandonedFuture, std::nullopt, BrokenPromise().what()},
+    };
+    for (const auto& c : cases) {
+        FakeClock clock;
+        std::optional<QCoro::Task<Outcome<int>>> captured;
+        {
+            Completer<int> completer;
+            switch (c.source) {
+                case Source::ReadyValue:
+                    captured.emplace(capture(answerNow(5)));
+                    break;
+                case Source::LaterValue:
+                    captured.emplace(capture(answerAfter(clock, 1s, 7)));
+                    break;
+                case Source::LaterFailure:
+                    captured.emplace(capture(failAfter(clock, 1s)));
+                    break;
+                case Source::FutureValue:
+                    captured.emplace(capture(completer.future()));
+                    completer.complete(9);
+                    break;
+                case Source::FutureError:
+                    captured.emplace(capture(completer.future()));
+                    completer.completeError(std::runtime_error("denied"));
+                    break;
+                case Source::AbandonedFuture:
+                    captured.emplace(capture(completer.future()));
+                    break;
+            }
+        }
+        clock.advance(1s);
+        ASSERT_TRUE(captured->isReady()) << c.name;
+        const Outcome<int> outcome = test::waitForResult(*captured);
+        EXPECT_TRUE(outcome.isSet()) << c.name;
+        EXPECT_EQ(outcome.hasValue(), c.value.has_value()) << c.name;
+        EXPECT_EQ(outcome.hasError(), !c.value.has_value()) << c.name;
+        EXPECT_EQ(static_cast<bool>(outcome.error()), !c.value.has_value()) << c.name;
+        const Ended ended = endedWith(outcome);
+        EXPECT_EQ(ended.value, c.value) << c.name;
+        EXPECT_EQ(ended.error, c.error) << c.name;
+    }
+}
+
+TEST(Capture, VoidWorkEndsWithAValueOrItsError) {
+    FakeClock clock;
+    auto done = capture(pauseThenMaybeFail(clock, false));
+    auto failed = capture(pauseThenMaybeFail(clock, true));
+    EXPECT_FALSE(done.isReady());
+    clock.advance(1s);
+    const Outcome<void> ok = test::waitForResult(done);
+    const Outcome<void> refused = test::waitForResult(failed);
+    EXPECT_TRUE(ok.hasValue());
+    EXPECT_NO_THROW(ok.get());
+    EXPECT_TRUE(refused.hasError());
+    EXPECT_THROW(refused.get(), std::runtime_error);
+}
+
+TEST(Capture, CaptureCallAlsoKeepsAnErrorThrownByTheCallThatStartsTheWork) {
+    const Outcome<int> outcome = test::waitForResult(captureCall([] { return startThatThrows(); }));
+    ASSERT_TRUE(outcome.hasError());
+    EXPECT_THROW(outcome.get(), std::logic_error);
+}
+
+TEST(Capture, TakeMovesAValueThatCannotBeCopied) {
+    Outcome<std::unique_ptr<std::string>> outcome = test::waitForResult(capture(ownedText("vault-key")));
+    const std::unique_ptr<std::string> text = std::move(outcome).take();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "vault-key");
+}
+
+TEST(Outcome, AnOutcomeNotSetYetGivesNothingAndSettlesNothing) {
+    const Outcome<int> pending;
+    EXPECT_FALSE(pending.isSet());
+    EXPECT_FALSE(pending.error());
+    EXPECT_THROW(pending.get(), std::logic_error);
+
+    Completer<int> completer;
+    EXPECT_FALSE(completer.settle(pending));
+    EXPECT_FALSE(completer.isCompleted());
+
+    Outcome<int> failing;
+    EXPECT_THROW(failing.setError(nullptr), std::invalid_argument);
+    EXPECT_FALSE(failing.isSet());
+}
+
+TEST(Outcome, SettlingACompleterHandsEveryAwaiterTheOutcome) {
+    Completer<int> completer;
+    auto first = awaitFuture(completer.future());
+    auto second = awaitFuture(completer.future());
+    Outcome<int> failed;
+    failed.setError(std::make_exception_ptr(std::runtime_error("denied")));
+    EXPECT_TRUE(completer.settle(failed));
+    Outcome<int> late;
+    late.setValue(1);
+    EXPECT_FALSE(completer.settle(late));  // the first outcome stays
+    EXPECT_THROW(test::waitForResult(first), std::runtime_error);
+    EXPECT_THROW(test::waitForResult(second), std::runtime_error);
 }
 
 TEST(Detach, ReportsTheExceptionOfWorkNobodyAwaits) {

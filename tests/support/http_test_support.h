@@ -29,15 +29,21 @@ struct Outcome {
     std::optional<http::TransportError> error;
 };
 
-// Runs the call to its end; any exception other than a TransportError escapes.
-inline Outcome runFetch(QCoro::Task<http::HttpResponse>&& task) {
+// A response, or the TransportError the call failed with; any other
+// exception escapes.
+inline Outcome outcomeOf(korvane::Outcome<http::HttpResponse> captured) {
     Outcome outcome;
     try {
-        outcome.response = waitForResult(task);
+        outcome.response = std::move(captured).take();
     } catch (const http::TransportError& error) {
         outcome.error = error;
     }
     return outcome;
+}
+
+// Runs the call to its end; any exception other than a TransportError escapes.
+inline Outcome runFetch(QCoro::Task<http::HttpResponse>&& task) {
+    return outcomeOf(QCoro::waitFor(capture(std::move(task))));
 }
 
 // A call that runs on while the test moves a clock.
@@ -50,12 +56,8 @@ struct WatchedCall {
 
 namespace detail {
 inline QCoro::Task<> follow(QCoro::Task<http::HttpResponse> task, std::shared_ptr<WatchedCall> call, Clock& clock) {
-    try {
-        http::HttpResponse response = co_await task;
-        call->outcome.response = std::move(response);
-    } catch (const http::TransportError& error) {
-        call->outcome.error = error;
-    }
+    korvane::Outcome<http::HttpResponse> captured = co_await capture(std::move(task));
+    call->outcome = outcomeOf(std::move(captured));
     call->elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock.monotonicNow() - call->started);
     call->done = true;
 }

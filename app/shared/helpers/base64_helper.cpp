@@ -1,5 +1,7 @@
 #include "shared/helpers/base64_helper.h"
 
+#include "runtime/ascii.h"
+
 #include <array>
 
 namespace korvane {
@@ -23,10 +25,6 @@ constexpr std::array<std::int8_t, 256> makeDecodeTable(std::string_view chars) {
 
 constexpr auto kStandardTable = makeDecodeTable(kStandardChars);
 constexpr auto kUrlSafeTable = makeDecodeTable(kUrlSafeChars);
-
-bool isAlphaNumeric(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
 
 }  // namespace
 
@@ -118,7 +116,7 @@ std::optional<Base64::Alphabet> Base64::detectAlphabet(std::string_view text) {
     bool standard = false;
     bool urlSafe = false;
     for (const char c : data) {
-        if (isAlphaNumeric(c)) {
+        if (ascii::isAlnum(c)) {
             continue;
         }
         if (c == '+' || c == '/') {

@@ -1,5 +1,6 @@
 #include "shared/helpers/string_helper.h"
 
+#include "runtime/ascii.h"
 #include "runtime/bounded_json.h"
 #include "runtime/error_sink.h"
 #include "runtime/json_text.h"
@@ -208,10 +209,6 @@ std::string encodeSafe(const JsonType& value) {
         qDebug().noquote() << "Error encoding JSON:" << error.what();
         return "{}";
     }
-}
-
-bool isAsciiDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
@@ -516,8 +513,7 @@ std::string StringHelper::urlEncode(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isAsciiDigit(c) ||
-            kKept.find(c) != std::string_view::npos) {
+        if (ascii::isAlnum(c) || kKept.find(c) != std::string_view::npos) {
             out.push_back(c);
         } else {
             out.push_back('%');

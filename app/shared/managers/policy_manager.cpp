@@ -1,5 +1,6 @@
 #include "shared/managers/policy_manager.h"
 
+#include "runtime/ascii.h"
 #include "runtime/bounded_json.h"
 #include "shared/core/utils/app_folders.h"
 #include "shared/helpers/log/log_helper.h"
@@ -36,17 +37,7 @@ void logPolicyFailure(const std::string& method, const std::string& detail) {
 }
 
 std::string lowerTrimmed(std::string_view text) {
-    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-    while (!text.empty() && isSpace(static_cast<unsigned char>(text.front()))) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isSpace(static_cast<unsigned char>(text.back()))) {
-        text.remove_suffix(1);
-    }
-    std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lowered;
+    return ascii::toLower(ascii::trim(text));
 }
 
 // The value as the text an administrator's tool would print for it: true and

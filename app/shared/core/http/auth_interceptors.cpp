@@ -1,6 +1,8 @@
 #include "shared/core/http/auth_interceptors.h"
 
+#include "runtime/async.h"
 #include "runtime/error_sink.h"
+#include "runtime/errors.h"
 #include "shared/core/http/http_exceptions.h"
 #include "shared/helpers/log/log_helper.h"
 #include "shared/services/app_settings/app_utils.h"
@@ -15,21 +17,6 @@ namespace {
 
 constexpr const char* kAuthorization = "Authorization";
 constexpr auto kExpiryMargin = std::chrono::seconds(30);
-
-bool extraFlag(const HttpRequest& request, const char* name) {
-    const auto found = request.extra.find(name);
-    return found != request.extra.end() && found->is_boolean() && found->get<bool>();
-}
-
-std::string describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
 
 // The stored "debugAccessTokenExpiry": an ISO 8601 date-time, with "T" or a
 // space between date and time; without an offset it is local time.
@@ -171,7 +158,7 @@ QCoro::Task<ResponseDecision> TokenRefreshInterceptor::onResponse(HttpResponse r
         co_return ResponseDecision::next(std::move(response));
     }
 
-    if (extraFlag(response.request, kIsRetryAfterRefresh)) {
+    if (hasExtraFlag(response.request, kIsRetryAfterRefresh)) {
         LogHelper::writeInLog("[Auth] 401 persists after a successful token refresh (app=" + key + ", zarvix=" +
                               (opts.isZarvix ? "true" : "false") + ") on " + addressForLog(client, response.request) +
                               " \u2014 likely a non-token authorization issue (e.g. vault/session not established).");
@@ -188,7 +175,7 @@ QCoro::Task<ResponseDecision> TokenRefreshInterceptor::onResponse(HttpResponse r
     // completer goes with it and this request sees a broken promise instead of
     // waiting forever.
     Completer<HttpResponse> handle;
-    const SharedFuture<HttpResponse> outcome = handle.future();
+    const SharedFuture<HttpResponse> replay = handle.future();
     const HttpResponse unauthorized = response;
     queue.push_back(QueueItem{response.request, std::move(handle), std::move(response)});
 
@@ -198,30 +185,8 @@ QCoro::Task<ResponseDecision> TokenRefreshInterceptor::onResponse(HttpResponse r
 
     // Waits for the replay (or the failure) of this request. The future holds
     // its own state, so this is safe even when the interceptor is gone by now.
-    std::exception_ptr failure;
-    std::optional<HttpResponse> replayed;
-    try {
-        HttpResponse answer = co_await outcome;
-        replayed.emplace(std::move(answer));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (replayed) {
-        co_return ResponseDecision::resolve(std::move(*replayed));
-    }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const TransportError& error) {
-        co_return ResponseDecision::reject(error);
-    } catch (const std::exception& error) {
-        TransportError wrapped(unauthorized.request, TransportErrorKind::BadResponse, error.what(), unauthorized);
-        wrapped.inner = failure;
-        co_return ResponseDecision::reject(std::move(wrapped));
-    } catch (...) {
-        TransportError wrapped(unauthorized.request, TransportErrorKind::BadResponse, "unknown error", unauthorized);
-        wrapped.inner = failure;
-        co_return ResponseDecision::reject(std::move(wrapped));
-    }
+    Outcome<HttpResponse> replayed = co_await capture(replay);
+    co_return replayDecision(std::move(replayed), unauthorized);
 }
 
 QCoro::Task<> TokenRefreshInterceptor::refreshAndSettle(HttpClient& client) {
@@ -264,19 +229,14 @@ QCoro::Task<bool> TokenRefreshInterceptor::performRefresh() {
     // Held here so the refresher outlives its own task.
     const std::shared_ptr<TokenRefresher> refresher = tokenRefresher;
     const std::string applicationKey = key;
-    std::exception_ptr failure;
-    bool refreshed = false;
-    try {
-        refreshed = co_await refresher->refreshTokenForApplication(applicationKey);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
+    const Outcome<bool> refreshed =
+        co_await captureCall([&] { return refresher->refreshTokenForApplication(applicationKey); });
+    if (refreshed.hasError()) {
         LogHelper::writeAdvanced("Token refresh exception for application " + applicationKey + ": " +
-                                 describe(failure));
+                                 describe(refreshed.error()));
         co_return false;
     }
-    co_return refreshed;
+    co_return refreshed.get();
 }
 
 QCoro::Task<> TokenRefreshInterceptor::retryQueuedRequests(HttpClient& client) {
@@ -295,19 +255,8 @@ QCoro::Task<> TokenRefreshInterceptor::retryQueuedRequests(HttpClient& client) {
             HttpRequest replay = item.request;
             replay.extra[kIsRetryAfterRefresh] = true;
             removeHeader(replay.headers, kAuthorization);
-            std::exception_ptr failure;
-            std::optional<HttpResponse> answer;
-            try {
-                HttpResponse replayed = co_await client.refetch(std::move(replay));
-                answer.emplace(std::move(replayed));
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (answer) {
-                item.handle.complete(std::move(*answer));
-            } else {
-                item.handle.completeError(failure);
-            }
+            Outcome<HttpResponse> answer = co_await capture(client.refetch(std::move(replay)));
+            item.handle.settle(std::move(answer));
             if (!alive) {
                 // The client is going away: the rest of the snapshot is
                 // dropped with this frame and its waiters see a broken promise.

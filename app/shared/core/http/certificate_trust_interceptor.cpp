@@ -1,7 +1,7 @@
 #include "shared/core/http/certificate_trust_interceptor.h"
 
-#include <algorithm>
-#include <cctype>
+#include "runtime/ascii.h"
+
 #include <optional>
 #include <utility>
 
@@ -9,9 +9,8 @@ namespace korvane::http {
 
 namespace {
 
-bool namesTls(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+bool namesTls(std::string_view what) {
+    const std::string text = ascii::toUpper(what);
     return text.find("CERTIFICATE") != std::string::npos || text.find("HANDSHAKE") != std::string::npos ||
            text.find("TLS") != std::string::npos;
 }

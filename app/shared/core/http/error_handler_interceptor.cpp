@@ -1,12 +1,11 @@
 #include "shared/core/http/error_handler_interceptor.h"
 
+#include "runtime/ascii.h"
 #include "shared/core/http/pellix_session_guards.h"
 #include "shared/helpers/log/log_helper.h"
 
 #include <QString>
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <string_view>
 #include <utility>
@@ -23,22 +22,10 @@ bool isPreLogin(const std::string& path) {
     return path.find("pre-login") != std::string::npos;
 }
 
-std::string upper(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
 // An integer written in decimal, with an optional sign and surrounding white
 // space; none for anything else.
 std::optional<int> readInteger(std::string_view text) {
-    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-    while (!text.empty() && isSpace(static_cast<unsigned char>(text.front()))) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isSpace(static_cast<unsigned char>(text.back()))) {
-        text.remove_suffix(1);
-    }
+    text = ascii::trim(text);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
         if (!text.empty() && text.front() == '-') {
@@ -86,7 +73,7 @@ void ErrorHandlerInterceptor::handleStatusCode(const HttpResponse& response, con
         if (!isPreLogin(path) && promptLogin) {
             promptLogin->markSignedIn(*key);
         }
-        if (upper(response.request.method) != "GET" && !isPreLogin(path) && staleKey) {
+        if (ascii::toUpper(response.request.method) != "GET" && !isPreLogin(path) && staleKey) {
             staleKey->markValid(*key);
         }
         return;

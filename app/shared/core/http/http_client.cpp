@@ -2,6 +2,8 @@
 
 #include <QHostAddress>
 
+#include "runtime/ascii.h"
+#include "runtime/errors.h"
 #include "runtime/shared_future.h"
 
 #include <QCoreApplication>
@@ -22,10 +24,7 @@
 namespace korvane::http {
 
 bool headerNamesEqual(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
+    return ascii::equalsIgnoreCase(a, b);
 }
 
 bool isSecureOrLoopback(const QUrl& address) {
@@ -120,14 +119,8 @@ bool isConnectionError(QNetworkReply::NetworkError code) {
 
 TransportError stageFailure(const HttpRequest& request, std::optional<HttpResponse> response,
                             std::exception_ptr thrown) {
-    std::string detail = "unknown exception";
-    try {
-        std::rethrow_exception(thrown);
-    } catch (const std::exception& error) {
-        detail = error.what();
-    } catch (...) {
-    }
-    TransportError error(request, TransportErrorKind::Unknown, "Interceptor failed: " + detail, std::move(response));
+    TransportError error(request, TransportErrorKind::Unknown,
+                         "Interceptor failed: " + describe(thrown, "unknown exception"), std::move(response));
     error.inner = std::move(thrown);
     return error;
 }
@@ -201,6 +194,26 @@ void setHeader(HttpHeaders& headers, std::string name, std::string value) {
 
 void removeHeader(HttpHeaders& headers, std::string_view name) {
     std::erase_if(headers, [&](const auto& field) { return headerNamesEqual(field.first, name); });
+}
+
+// --- replays -------------------------------------------------------------------
+
+bool hasExtraFlag(const HttpRequest& request, std::string_view name) {
+    const auto found = request.extra.find(name);
+    return found != request.extra.end() && found->is_boolean() && found->get<bool>();
+}
+
+ResponseDecision replayDecision(Outcome<HttpResponse> replayed, const HttpResponse& refused) {
+    try {
+        return ResponseDecision::resolve(std::move(replayed).take());
+    } catch (const TransportError& error) {
+        return ResponseDecision::reject(error);
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        TransportError wrapped(refused.request, TransportErrorKind::BadResponse, describe(failure), refused);
+        wrapped.inner = failure;
+        return ResponseDecision::reject(std::move(wrapped));
+    }
 }
 
 // --- CancelToken ---------------------------------------------------------------

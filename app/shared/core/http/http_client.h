@@ -19,6 +19,7 @@
 
 #include "runtime/clock.h"
 #include "runtime/lifetime.h"
+#include "runtime/outcome.h"
 
 #include <QByteArray>
 #include <QSslCertificate>
@@ -167,6 +168,16 @@ struct Decision {
 using RequestDecision = Decision<HttpRequest>;
 using ResponseDecision = Decision<HttpResponse>;
 using ErrorDecision = Decision<TransportError>;
+
+// Whether the request's extra attribute `name` is the boolean true (the marks
+// interceptors put on the requests they replay).
+bool hasExtraFlag(const HttpRequest& request, std::string_view name);
+
+// What a response stage decides once the request it replayed (after renewing
+// credentials) has ended: the replay's answer; its TransportError as it is; any
+// other failure as a BadResponse error on `refused`, the answer that caused the
+// replay, carrying that failure as its inner error.
+ResponseDecision replayDecision(Outcome<HttpResponse> replayed, const HttpResponse& refused);
 
 class HttpClient;
 

@@ -1,6 +1,7 @@
 #include "shared/core/http/pellix_session_guards.h"
 
 #include "runtime/async.h"
+#include "runtime/errors.h"
 #include "shared/helpers/log/log_helper.h"
 
 #include <exception>
@@ -9,16 +10,6 @@
 namespace korvane::http {
 
 namespace {
-
-std::string describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
 
 // Clears a flag when the scope ends, whichever way it ends.
 class FlagReset {

@@ -1,5 +1,6 @@
 #include "shared/core/http/pre_auth_interceptor.h"
 
+#include "runtime/async.h"
 #include "shared/core/http/http_exceptions.h"
 #include "shared/helpers/log/log_helper.h"
 
@@ -13,11 +14,6 @@ namespace {
 
 constexpr const char* kAuthorization = "Authorization";
 constexpr const char* kZarvixAuthorization = "X-ZARVIX-Authorization";
-
-bool extraFlag(const HttpRequest& request, const char* name) {
-    const auto found = request.extra.find(name);
-    return found != request.extra.end() && found->is_boolean() && found->get<bool>();
-}
 
 std::optional<std::string> extraText(const HttpRequest& request, const char* name) {
     const auto found = request.extra.find(name);
@@ -40,7 +36,7 @@ PreAuthInterceptor::PreAuthInterceptor(std::shared_ptr<EntraPreAuthStore> store,
 void PreAuthInterceptor::moveZarvixAuthorization(HttpRequest& request, const std::optional<std::string>& injected) {
     std::vector<std::string> values;
     for (const auto& [name, value] : request.headers) {
-        if (QString::fromStdString(name).compare(QLatin1String(kAuthorization), Qt::CaseInsensitive) == 0) {
+        if (headerNamesEqual(name, kAuthorization)) {
             values.push_back(value);
         }
     }
@@ -89,7 +85,7 @@ QCoro::Task<RequestDecision> PreAuthInterceptor::onRequest(HttpRequest request, 
     setHeader(request.headers, kAuthorization, bearer);
     request.extra[kPreAuthInjectedBearer] = bearer;
 
-    if (extraFlag(request, kPreAuthDirectAccessProbe)) {
+    if (hasExtraFlag(request, kPreAuthDirectAccessProbe)) {
         if (const std::string idToken = session->idToken(); !idToken.empty()) {
             setHeader(request.headers, "X-ZARVIX-DirectAccess", "true");
             setHeader(request.headers, "X-ZARVIX-Provider", "AzureAD");
@@ -110,7 +106,7 @@ QCoro::Task<ResponseDecision> PreAuthInterceptor::onResponse(HttpResponse respon
         co_return ResponseDecision::next(std::move(response));
     }
 
-    if (extraFlag(response.request, kPreAuthRetried)) {
+    if (hasExtraFlag(response.request, kPreAuthRetried)) {
         LogHelper::writeInLog("PreAuthInterceptor - Azure App Proxy still refuses " +
                               client.resolve(response.request).path().toStdString() + " after a fresh token (" +
                               session->tokenDiagnostic() + "); it redirected to " + challengeTarget(response) +
@@ -122,30 +118,8 @@ QCoro::Task<ResponseDecision> PreAuthInterceptor::onResponse(HttpResponse respon
         if (token && !token->empty()) {
             HttpRequest repeat = response.request;
             repeat.extra[kPreAuthRetried] = true;
-            std::exception_ptr failure;
-            std::optional<HttpResponse> answer;
-            try {
-                HttpResponse repeated = co_await client.refetch(std::move(repeat));
-                answer.emplace(std::move(repeated));
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (answer) {
-                co_return ResponseDecision::resolve(std::move(*answer));
-            }
-            try {
-                std::rethrow_exception(failure);
-            } catch (const TransportError& error) {
-                co_return ResponseDecision::reject(error);
-            } catch (const std::exception& error) {
-                TransportError wrapped(response.request, TransportErrorKind::BadResponse, error.what(), response);
-                wrapped.inner = failure;
-                co_return ResponseDecision::reject(std::move(wrapped));
-            } catch (...) {
-                TransportError wrapped(response.request, TransportErrorKind::BadResponse, "unknown error", response);
-                wrapped.inner = failure;
-                co_return ResponseDecision::reject(std::move(wrapped));
-            }
+            Outcome<HttpResponse> replayed = co_await capture(client.refetch(std::move(repeat)));
+            co_return replayDecision(std::move(replayed), response);
         }
     }
 

@@ -1,11 +1,11 @@
 #include "shared/core/http/zarvix_http_requests.h"
 
+#include "runtime/ascii.h"
 #include "runtime/bounded_json.h"
 #include "shared/core/http/http_exceptions.h"
 #include "shared/helpers/log/log_helper.h"
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -18,12 +18,6 @@ constexpr int kTimeLimitStatus = 504;
 
 void logError(const std::string& message) {
     LogHelper::writeInLog(message);
-}
-
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 std::string addressText(const QUrl& address) {
@@ -97,7 +91,7 @@ std::string ZARVIXHttpRequests::requestKey(const std::optional<ZarvixApplication
     std::vector<std::string> fields;
     fields.reserve(headers.size());
     for (const auto& [name, value] : headers) {
-        fields.push_back(lowerCase(name) + "=" + value);
+        fields.push_back(ascii::toLower(name) + "=" + value);
     }
     std::sort(fields.begin(), fields.end());
     std::string key = app ? app->id : std::string();
@@ -113,10 +107,35 @@ std::string ZARVIXHttpRequests::requestKey(const std::optional<ZarvixApplication
     return key;
 }
 
-QCoro::Task<std::optional<PlainResponse>> ZARVIXHttpRequests::sendWithLimit(std::string op,
-                                                                            std::shared_ptr<HttpClient> client,
-                                                                            HttpRequest request,
-                                                                            std::chrono::milliseconds limit) {
+namespace {
+
+// One request builder for every verb. A body goes with the content type the
+// headers name, JSON when they name none.
+HttpRequest makeRequest(const char* method, const QUrl& address, HttpHeaders headers,
+                        std::optional<QByteArray> body = std::nullopt) {
+    HttpRequest request;
+    request.method = method;
+    request.path = addressText(address);
+    if (body) {
+        request.contentType = contentTypeOf(headers);
+        request.body = std::move(*body);
+    }
+    request.headers = std::move(headers);
+    return request;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<PlainResponse>> ZARVIXHttpRequests::send(std::string op, std::optional<ZarvixApplication> app,
+                                                                   bool authenticated, HttpRequest request,
+                                                                   std::chrono::milliseconds limit) {
+    std::shared_ptr<HttpClient> client;
+    try {
+        client = getHttpClient(app, authenticated);
+    } catch (const std::exception& error) {
+        logError("ZARVIXHttpRequests." + op + " error: " + error.what());
+        co_return std::nullopt;
+    }
     // Nothing of this object is touched after the first suspension.
     Clock& timeSource = clock;
     try {
@@ -170,22 +189,12 @@ QCoro::Task<std::optional<PlainResponse>> ZARVIXHttpRequests::get(QUrl address, 
 
 QCoro::Task<std::optional<PlainResponse>> ZARVIXHttpRequests::performGet(QUrl address, HttpHeaders headers,
                                                                          ZarvixGetOptions options) {
-    std::shared_ptr<HttpClient> client;
-    try {
-        client = getHttpClient(options.app, options.authenticated);
-    } catch (const std::exception& error) {
-        logError(std::string("ZARVIXHttpRequests.get error: ") + error.what());
-        co_return std::nullopt;
-    }
     const std::string accepted = headerValue(headers, "accept").value_or(std::string());
-    HttpRequest request;
-    request.method = "GET";
-    request.path = addressText(address);
-    request.headers = std::move(headers);
+    HttpRequest request = makeRequest("GET", address, std::move(headers));
     request.responseType = readsAsBytes(accepted) ? ResponseType::Bytes : ResponseType::Text;
     request.cancelToken = std::move(options.cancelToken);
     std::optional<PlainResponse> result =
-        co_await sendWithLimit("get", std::move(client), std::move(request), kDefaultTimeLimit);
+        co_await send("get", options.app, options.authenticated, std::move(request), kDefaultTimeLimit);
     co_return result;
 }
 
@@ -194,127 +203,57 @@ QCoro::Task<std::optional<PlainResponse>> ZARVIXHttpRequests::post(QUrl address,
     const std::chrono::seconds limit = options.timeoutSeconds
                                            ? *options.timeoutSeconds
                                            : (options.fromAutofill ? kAutofillPostTimeLimit : kPostTimeLimit);
-    std::shared_ptr<HttpClient> client;
-    try {
-        client = getHttpClient(options.app, true);
-    } catch (const std::exception& error) {
-        logError(std::string("ZARVIXHttpRequests.post error: ") + error.what());
-        co_return std::nullopt;
-    }
-    HttpRequest request;
-    request.method = "POST";
-    request.path = addressText(address);
-    request.contentType = contentTypeOf(headers);
-    request.headers = std::move(headers);
-    request.body = QByteArray::fromStdString(body);
+    HttpRequest request = makeRequest("POST", address, std::move(headers), QByteArray::fromStdString(body));
     request.receiveTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(limit);
     request.cancelToken = std::move(options.cancelToken);
-    std::optional<PlainResponse> result = co_await sendWithLimit("post", std::move(client), std::move(request), limit);
+    std::optional<PlainResponse> result = co_await send("post", options.app, true, std::move(request), limit);
     co_return result;
 }
-
-namespace {
-
-HttpRequest bodyRequest(std::string method, const QUrl& address, QByteArray body, HttpHeaders headers) {
-    HttpRequest request;
-    request.method = std::move(method);
-    request.path = addressText(address);
-    request.contentType = contentTypeOf(headers);
-    request.headers = std::move(headers);
-    request.body = std::move(body);
-    return request;
-}
-
-}  // namespace
 
 QCoro::Task<std::optional<PlainResponse>> ZARVIXHttpRequests::postWithObjectBody(QUrl address, nlohmann::json body,
                                                                                  HttpHeaders headers,
                                                                                  bool authenticated) {
-    std::shared_ptr<HttpClient> client;
-    try {
-        client = getHttpClient(std::nullopt, authenticated);
-    } catch (const std::exception& error) {
-        logError(std::string("ZARVIXHttpRequests.postWithObjectBody error: ") + error.what());
-        co_return std::nullopt;
-    }
-    HttpRequest request = bodyRequest("POST", address, QByteArray::fromStdString(json::dump(body)), std::move(headers));
+    HttpRequest request = makeRequest("POST", address, std::move(headers), QByteArray::fromStdString(json::dump(body)));
     std::optional<PlainResponse> result =
-        co_await sendWithLimit("postWithObjectBody", std::move(client), std::move(request), kDefaultTimeLimit);
+        co_await send("postWithObjectBody", std::nullopt, authenticated, std::move(request), kDefaultTimeLimit);
     co_return result;
 }
 
 QCoro::Task<std::optional<PlainResponse>> ZARVIXHttpRequests::put(QUrl address, std::string body, HttpHeaders headers) {
-    std::shared_ptr<HttpClient> client;
-    try {
-        client = getHttpClient(std::nullopt, true);
-    } catch (const std::exception& error) {
-        logError(std::string("ZARVIXHttpRequests.put error: ") + error.what());
-        co_return std::nullopt;
-    }
-    HttpRequest request = bodyRequest("PUT", address, QByteArray::fromStdString(body), std::move(headers));
+    HttpRequest request = makeRequest("PUT", address, std::move(headers), QByteArray::fromStdString(body));
     std::optional<PlainResponse> result =
-        co_await sendWithLimit("put", std::move(client), std::move(request), kDefaultTimeLimit);
+        co_await send("put", std::nullopt, true, std::move(request), kDefaultTimeLimit);
     co_return result;
 }
 
 QCoro::Task<std::optional<PlainResponse>> ZARVIXHttpRequests::putWithMapBody(QUrl address, nlohmann::json body,
                                                                              HttpHeaders headers) {
-    std::shared_ptr<HttpClient> client;
-    try {
-        client = getHttpClient(std::nullopt, true);
-    } catch (const std::exception& error) {
-        logError(std::string("ZARVIXHttpRequests.putWithMapBody error: ") + error.what());
-        co_return std::nullopt;
-    }
-    HttpRequest request = bodyRequest("PUT", address, QByteArray::fromStdString(json::dump(body)), std::move(headers));
+    HttpRequest request = makeRequest("PUT", address, std::move(headers), QByteArray::fromStdString(json::dump(body)));
     std::optional<PlainResponse> result =
-        co_await sendWithLimit("putWithMapBody", std::move(client), std::move(request), kDefaultTimeLimit);
+        co_await send("putWithMapBody", std::nullopt, true, std::move(request), kDefaultTimeLimit);
     co_return result;
 }
 
 QCoro::Task<std::optional<PlainResponse>> ZARVIXHttpRequests::patch(QUrl address, std::string body,
                                                                     HttpHeaders headers) {
-    std::shared_ptr<HttpClient> client;
-    try {
-        client = getHttpClient(std::nullopt, true);
-    } catch (const std::exception& error) {
-        logError(std::string("ZARVIXHttpRequests.patch error: ") + error.what());
-        co_return std::nullopt;
-    }
-    HttpRequest request = bodyRequest("PATCH", address, QByteArray::fromStdString(body), std::move(headers));
+    HttpRequest request = makeRequest("PATCH", address, std::move(headers), QByteArray::fromStdString(body));
     std::optional<PlainResponse> result =
-        co_await sendWithLimit("patch", std::move(client), std::move(request), kDefaultTimeLimit);
+        co_await send("patch", std::nullopt, true, std::move(request), kDefaultTimeLimit);
     co_return result;
 }
 
 QCoro::Task<std::optional<PlainResponse>> ZARVIXHttpRequests::deleteRequest(QUrl address, std::string body,
                                                                             HttpHeaders headers) {
-    std::shared_ptr<HttpClient> client;
-    try {
-        client = getHttpClient(std::nullopt, true);
-    } catch (const std::exception& error) {
-        logError(std::string("ZARVIXHttpRequests.delete error: ") + error.what());
-        co_return std::nullopt;
-    }
-    HttpRequest request = bodyRequest("DELETE", address, QByteArray::fromStdString(body), std::move(headers));
+    HttpRequest request = makeRequest("DELETE", address, std::move(headers), QByteArray::fromStdString(body));
     std::optional<PlainResponse> result =
-        co_await sendWithLimit("delete", std::move(client), std::move(request), kDefaultTimeLimit);
+        co_await send("delete", std::nullopt, true, std::move(request), kDefaultTimeLimit);
     co_return result;
 }
 
 QCoro::Task<std::optional<PlainResponse>> ZARVIXHttpRequests::head(QUrl address) {
-    std::shared_ptr<HttpClient> client;
-    try {
-        client = maker->createUnauthenticatedZarvixClient();
-    } catch (const std::exception& error) {
-        logError(std::string("ZARVIXHttpRequests.head error: ") + error.what());
-        co_return std::nullopt;
-    }
-    HttpRequest request;
-    request.method = "HEAD";
-    request.path = addressText(address);
+    // Not authenticated: always a new client of its own.
     std::optional<PlainResponse> result =
-        co_await sendWithLimit("head", std::move(client), std::move(request), kDefaultTimeLimit);
+        co_await send("head", std::nullopt, false, makeRequest("HEAD", address, {}), kDefaultTimeLimit);
     co_return result;
 }
 

@@ -114,8 +114,12 @@ public:
 
 private:
     QCoro::Task<std::optional<PlainResponse>> performGet(QUrl address, HttpHeaders headers, ZarvixGetOptions options);
-    QCoro::Task<std::optional<PlainResponse>> sendWithLimit(std::string op, std::shared_ptr<HttpClient> client,
-                                                            HttpRequest request, std::chrono::milliseconds limit);
+    // Every verb goes through here: the client for `app` (see getHttpClient),
+    // the time limit, and the outcome turned into a plain response or none.
+    // `op` names the operation in the log.
+    QCoro::Task<std::optional<PlainResponse>> send(std::string op, std::optional<ZarvixApplication> app,
+                                                   bool authenticated, HttpRequest request,
+                                                   std::chrono::milliseconds limit);
 
     std::shared_ptr<SpaceClientMaker> maker;
     std::shared_ptr<SpaceRegistry> spaces;

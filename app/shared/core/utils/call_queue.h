@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/async.h"
 #include "runtime/provider_container.h"
 #include "runtime/shared_future.h"
 
@@ -7,7 +8,6 @@
 
 #include <cstddef>
 #include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -73,17 +73,8 @@ private:
     // Never throws: the outcome goes to the caller's future.
     template <typename T>
     static QCoro::Task<> execute(std::function<QCoro::Task<T>()> start, Completer<T> completer) {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await start();
-                completer.complete();
-            } else {
-                T value = co_await start();
-                completer.complete(std::move(value));
-            }
-        } catch (...) {
-            completer.completeError(std::current_exception());
-        }
+        Outcome<T> outcome = co_await captureCall(std::move(start));
+        completer.settle(std::move(outcome));
     }
 
     std::shared_ptr<State> state;

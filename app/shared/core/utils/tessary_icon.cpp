@@ -1,18 +1,11 @@
 #include "shared/core/utils/tessary_icon.h"
 
+#include "runtime/ascii.h"
 #include "shared/helpers/string_helper.h"
-
-#include <algorithm>
 
 namespace korvane {
 
 namespace {
-
-bool isBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    });
-}
 
 TessaryIconStyle styleFrom(const nlohmann::json* value) {
     if (value == nullptr || !value->is_string()) {
@@ -64,7 +57,7 @@ std::string_view storedText(TessaryIconStyle style) {
 }
 
 std::optional<TessaryIcon> TessaryIcon::tryParse(std::optional<std::string_view> text) {
-    if (!text || isBlank(*text)) {
+    if (!text || ascii::trim(*text).empty()) {
         return std::nullopt;
     }
     const nlohmann::json decoded = StringHelper::jsonDecodeSafe(*text);

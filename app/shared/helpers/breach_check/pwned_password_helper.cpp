@@ -1,5 +1,6 @@
 #include "shared/helpers/breach_check/pwned_password_helper.h"
 
+#include "runtime/ascii.h"
 #include "runtime/clock.h"
 #include "shared/core/http/http_client.h"
 #include "shared/core/utils/environment/configuration.h"
@@ -33,27 +34,13 @@ std::shared_ptr<http::HttpClient> makeClient(Clock& clock) {
     return std::make_shared<http::HttpClient>(std::move(options), clock);
 }
 
-char asciiUpper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
+// The blanks around a line of the range answer and its count (lines are split
+// at line feeds already).
+constexpr std::string_view kLineBlanks = " \t\r";
 
 // A count field of one or more zeros and nothing else.
 bool isZeroCount(std::string_view count) {
-    count = trimmed(count);
+    count = ascii::trim(count, kLineBlanks);
     return !count.empty() && count.find_first_not_of('0') == std::string_view::npos;
 }
 
@@ -98,7 +85,7 @@ std::string PwnedPasswordHelper::digest(std::string_view password) {
 std::unordered_set<std::string> PwnedPasswordHelper::breachedSuffixes(const std::vector<std::string>& lines) {
     std::unordered_set<std::string> suffixes;
     for (const std::string& rawLine : lines) {
-        const std::string_view line = trimmed(rawLine);
+        const std::string_view line = ascii::trim(rawLine, kLineBlanks);
         if (line.size() < suffixLength) {
             continue;
         }
@@ -106,11 +93,7 @@ std::unordered_set<std::string> PwnedPasswordHelper::breachedSuffixes(const std:
         if (colon != std::string_view::npos && isZeroCount(line.substr(colon + 1))) {
             continue;
         }
-        std::string suffix(line.substr(0, suffixLength));
-        for (char& c : suffix) {
-            c = asciiUpper(c);
-        }
-        suffixes.insert(std::move(suffix));
+        suffixes.insert(ascii::toUpper(line.substr(0, suffixLength)));
     }
     return suffixes;
 }

@@ -1,5 +1,6 @@
 #include "shared/helpers/files/file_helper.h"
 
+#include "runtime/ascii.h"
 #include "runtime/clock.h"
 #include "shared/core/utils/app_folders.h"
 #include "shared/services/app_settings/app_utils.h"
@@ -11,7 +12,6 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <cctype>
 
 namespace korvane {
 
@@ -123,9 +123,7 @@ QString FileHelper::formatFileSize(std::int64_t bytes) {
 
 schema::DocumentConnectionType FileHelper::getFileType(std::string_view fileName) {
     const auto dot = fileName.rfind('.');
-    std::string extension(dot == std::string_view::npos ? fileName : fileName.substr(dot + 1));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = ascii::toLower(dot == std::string_view::npos ? fileName : fileName.substr(dot + 1));
     if (extension.empty()) {
         return DocumentConnectionType::Default;
     }

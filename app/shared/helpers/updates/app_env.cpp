@@ -1,5 +1,6 @@
 #include "shared/helpers/updates/app_env.h"
 
+#include "runtime/ascii.h"
 #include "runtime/bounded_json.h"
 #include "shared/helpers/log/log_helper.h"
 #include "shared/services/preferences/preference_store.h"
@@ -35,20 +36,6 @@ EnvironmentState& environmentState() {
 
 std::atomic<PreferenceStore*> overridePreferences{nullptr};
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 std::string unescapeDoubleQuoted(std::string_view inner) {
     std::string out;
     out.reserve(inner.size());
@@ -73,13 +60,13 @@ std::string unescapeDoubleQuoted(std::string_view inner) {
 }
 
 std::string readValue(std::string_view raw) {
-    raw = trim(raw);
+    raw = ascii::trim(raw);
     if (raw.size() >= 2 && (raw.front() == '\'' || raw.front() == '"') && raw.back() == raw.front()) {
         const auto inner = raw.substr(1, raw.size() - 2);
         return raw.front() == '"' ? unescapeDoubleQuoted(inner) : std::string(inner);
     }
     if (const auto comment = raw.find(" #"); comment != std::string_view::npos) {
-        raw = trim(raw.substr(0, comment));
+        raw = ascii::trim(raw.substr(0, comment));
     }
     return std::string(raw);
 }
@@ -94,19 +81,19 @@ Environment AppEnv::parseEnvironment(std::string_view text) {
     Environment values;
     while (!text.empty()) {
         const auto end = text.find('\n');
-        auto line = trim(text.substr(0, end));
+        auto line = ascii::trim(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (line.empty() || line.front() == '#') {
             continue;
         }
         if (line.starts_with("export ")) {
-            line = trim(line.substr(7));
+            line = ascii::trim(line.substr(7));
         }
         const auto equals = line.find('=');
         if (equals == std::string_view::npos) {
             continue;
         }
-        const auto key = trim(line.substr(0, equals));
+        const auto key = ascii::trim(line.substr(0, equals));
         if (key.empty()) {
             continue;
         }

@@ -4,7 +4,6 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <cctype>
 
 namespace korvane {
 
@@ -14,58 +13,6 @@ const QString kSparkleNamespace = QStringLiteral("http://www.andymatuschak.org/x
 constexpr std::string_view kThisOs = "linux";
 // A feed lists a few releases; nesting this deep is no feed.
 constexpr int kMaxDepth = 32;
-
-struct Run {
-    bool number = false;
-    std::string_view text;
-};
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-std::vector<Run> runsOf(std::string_view version) {
-    std::vector<Run> runs;
-    std::size_t i = 0;
-    while (i < version.size()) {
-        const char c = version[i];
-        if (!isDigit(c) && !isLetter(c)) {
-            ++i;
-            continue;
-        }
-        const bool number = isDigit(c);
-        const std::size_t start = i;
-        while (i < version.size() && (number ? isDigit(version[i]) : isLetter(version[i]))) {
-            ++i;
-        }
-        runs.push_back({number, version.substr(start, i - start)});
-    }
-    return runs;
-}
-
-int compareNumbers(std::string_view a, std::string_view b) {
-    // Digit runs may be longer than any integer type: compare as text without
-    // leading zeros, the longer being the larger.
-    const auto strip = [](std::string_view digits) {
-        const auto first = digits.find_first_not_of('0');
-        return first == std::string_view::npos ? std::string_view() : digits.substr(first);
-    };
-    a = strip(a);
-    b = strip(b);
-    if (a.size() != b.size()) {
-        return a.size() < b.size() ? -1 : 1;
-    }
-    const int order = a.compare(b);
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
-}
-
-int sign(int value) {
-    return value < 0 ? -1 : (value > 0 ? 1 : 0);
-}
 
 std::string text(QStringView value) {
     return value.trimmed().toString().toStdString();
@@ -118,24 +65,6 @@ void readItem(QXmlStreamReader& reader, ItemReading& item) {
 }
 
 }  // namespace
-
-int compareAppVersions(std::string_view a, std::string_view b) {
-    const auto left = runsOf(a);
-    const auto right = runsOf(b);
-    const Run zero{true, "0"};
-    for (std::size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
-        const Run& x = i < left.size() ? left[i] : zero;
-        const Run& y = i < right.size() ? right[i] : zero;
-        if (x.number != y.number) {
-            return x.number ? 1 : -1;
-        }
-        const int order = x.number ? compareNumbers(x.text, y.text) : sign(x.text.compare(y.text));
-        if (order != 0) {
-            return order;
-        }
-    }
-    return 0;
-}
 
 std::optional<std::vector<AppcastItem>> parseAppcast(std::string_view xml) {
     QXmlStreamReader reader(QByteArray(xml.data(), static_cast<qsizetype>(xml.size())));

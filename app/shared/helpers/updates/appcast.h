@@ -17,6 +17,8 @@
 // (sparkle:os other than "linux") or for a channel other than the default one
 // (a sparkle:channel element) are left out, as is an item without a version.
 
+#include "shared/helpers/version_order.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,14 +38,8 @@ struct AppcastItem {
 // appcast (not well-formed XML, or no RSS root).
 std::optional<std::vector<AppcastItem>> parseAppcast(std::string_view xml);
 
-// The newest of the items by compareAppVersions; none for an empty list.
+// The newest of the items by compareAppVersions (shared/helpers/version_order.h);
+// none for an empty list.
 std::optional<AppcastItem> newestAppcastItem(const std::vector<AppcastItem>& items);
-
-// Order of two version texts: negative when `a` is older, zero when the same,
-// positive when newer. Texts split into runs of digits and of letters (other
-// characters only separate); runs compare one by one, numbers by value, words
-// by their characters, and a number is newer than a word ("1.0" > "1.0beta").
-// A missing run counts as 0, so "2025.3" equals "2025.3.0".
-int compareAppVersions(std::string_view a, std::string_view b);
 
 }  // namespace korvane

@@ -3,10 +3,12 @@
 #include "runtime/async.h"
 #include "runtime/bounded_json.h"
 #include "runtime/clock.h"
+#include "runtime/errors.h"
 #include "runtime/method_channel.h"
 #include "shared/core/models/record_json.h"
 #include "shared/helpers/log/log_helper.h"
 #include "shared/helpers/string_helper.h"
+#include "shared/helpers/version_order.h"
 #include "shared/services/preferences/preference_store.h"
 
 #include <QCoreApplication>
@@ -18,7 +20,6 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <regex>
 
 namespace korvane {
 
@@ -86,66 +87,6 @@ QCoro::Task<bool> replyIsOne(MethodChannel& channel, std::string method) {
     }
     const auto value = response.value().asInt();
     co_return value&&* value == 1;
-}
-
-struct SemanticVersion {
-    std::int64_t major = 0;
-    std::int64_t minor = 0;
-    std::int64_t patch = 0;
-    std::vector<std::string> preRelease;
-};
-
-std::optional<SemanticVersion> parseVersion(const std::string& text) {
-    static const std::regex pattern(
-        R"(^(0|[1-9]\d{0,17})\.(0|[1-9]\d{0,17})\.(0|[1-9]\d{0,17})(?:-([0-9A-Za-z-]+(?:\.[0-9A-Za-z-]+)*))?(?:\+[0-9A-Za-z-]+(?:\.[0-9A-Za-z-]+)*)?$)");
-    std::smatch match;
-    if (!std::regex_match(text, match, pattern)) {
-        return std::nullopt;
-    }
-    SemanticVersion version;
-    version.major = std::stoll(match[1].str());
-    version.minor = std::stoll(match[2].str());
-    version.patch = std::stoll(match[3].str());
-    if (match[4].matched) {
-        std::string rest = match[4].str();
-        std::size_t start = 0;
-        while (true) {
-            const auto dot = rest.find('.', start);
-            version.preRelease.push_back(rest.substr(start, dot - start));
-            if (dot == std::string::npos) {
-                break;
-            }
-            start = dot + 1;
-        }
-    }
-    return version;
-}
-
-bool isNumeric(const std::string& part) {
-    return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-int comparePreRelease(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    // A version without pre-release parts ranks above one with them.
-    if (a.empty() || b.empty()) {
-        return a.empty() == b.empty() ? 0 : (a.empty() ? 1 : -1);
-    }
-    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-        const bool numericA = isNumeric(a[i]);
-        const bool numericB = isNumeric(b[i]);
-        int order = 0;
-        if (numericA && numericB) {
-            order = a[i].size() != b[i].size() ? (a[i].size() < b[i].size() ? -1 : 1) : a[i].compare(b[i]);
-        } else if (numericA != numericB) {
-            order = numericA ? -1 : 1;
-        } else {
-            order = a[i].compare(b[i]);
-        }
-        if (order != 0) {
-            return order < 0 ? -1 : 1;
-        }
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 }  // namespace
@@ -318,18 +259,7 @@ bool AppUtils::resetCurrentTessaryVersion() {
 }
 
 std::optional<int> AppUtils::compareVersions(const std::string& a, const std::string& b) {
-    const auto left = parseVersion(a);
-    const auto right = parseVersion(b);
-    if (!left || !right) {
-        return std::nullopt;
-    }
-    for (const auto& [x, y] : {std::pair{left->major, right->major}, std::pair{left->minor, right->minor},
-                               std::pair{left->patch, right->patch}}) {
-        if (x != y) {
-            return x < y ? -1 : 1;
-        }
-    }
-    return comparePreRelease(left->preRelease, right->preRelease);
+    return compareSemanticVersions(a, b);
 }
 
 // -- package information
@@ -429,16 +359,10 @@ QCoro::Task<> AppUtils::exitApp(std::vector<ShutdownStep> steps, Clock& clock, s
         }
     }
     for (std::size_t i = 0; i < running.size(); ++i) {
-        std::string failure;
-        try {
-            co_await running[i];
-        } catch (const std::exception& error) {
-            failure = error.what();
-        } catch (...) {
-            failure = "unknown error";
-        }
-        if (!failure.empty()) {
-            LogHelper::writeInLog("exitApp: " + steps[i].label + " failed or timed out: " + failure);
+        const Outcome<void> ended = co_await capture(running[i]);
+        // A failure with an empty message is still a failure.
+        if (ended.hasError()) {
+            LogHelper::writeInLog("exitApp: " + steps[i].label + " failed or timed out: " + describe(ended.error()));
         }
     }
     endProcess(0);

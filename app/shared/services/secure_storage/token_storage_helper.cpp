@@ -1,8 +1,10 @@
 #include "shared/services/secure_storage/token_storage_helper.h"
 
+#include "runtime/async.h"
 #include "runtime/bounded_json.h"
 #include "runtime/clock.h"
 #include "runtime/error_sink.h"
+#include "runtime/errors.h"
 #include "shared/helpers/string_helper.h"
 
 #include <QByteArray>
@@ -20,16 +22,6 @@ namespace {
 // Latest and earliest instants a date-time can hold, in milliseconds from the
 // epoch (100,000,000 days either way).
 constexpr std::int64_t kMaxEpochMilliseconds = 8'640'000'000'000'000;
-
-std::string describe(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
 
 std::vector<std::string_view> splitAtDots(std::string_view text) {
     std::vector<std::string_view> parts;
@@ -88,36 +80,27 @@ std::string TokenStorageHelper::preAuthTokenKey(std::string_view spaceId) {
 
 QCoro::Task<> TokenStorageHelper::saveTokens(std::string key, nlohmann::json tokens) const {
     const TessarySecureStorage store = storage;
-    std::exception_ptr failure;
-    try {
-        co_await store.write(key, StringHelper::jsonEncodeSafe(tokens));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        reportError("TokenStorageHelper.saveTokens - Error saving tokens for " + key + ": " + describe(failure));
-        std::rethrow_exception(failure);
+    const Outcome<void> ended =
+        co_await captureCall([&] { return store.write(key, StringHelper::jsonEncodeSafe(tokens)); });
+    if (ended.hasError()) {
+        reportError("TokenStorageHelper.saveTokens - Error saving tokens for " + key + ": " + describe(ended.error()));
+        std::rethrow_exception(ended.error());
     }
 }
 
 QCoro::Task<std::optional<nlohmann::json>> TokenStorageHelper::readTokenMap(std::string key, std::string method,
                                                                             std::string subject) const {
     const TessarySecureStorage store = storage;
-    std::optional<std::string> text;
+    // A failed read answers no value here, like a missing item.
+    Outcome<std::optional<std::string>> stored = co_await captureCall([&] { return store.read(key); });
     std::string error;
-    bool failed = false;
-    try {
-        // A failed read answers no value here, like a missing item.
-        auto stored = co_await store.read(key);
-        text = std::move(stored);
-    } catch (...) {
-        failed = true;
-        error = describe(std::current_exception());
-    }
-    if (!failed && !text) {
-        co_return std::nullopt;
-    }
-    if (!failed) {
+    if (stored.hasError()) {
+        error = describe(stored.error());
+    } else {
+        const std::optional<std::string> text = std::move(stored).take();
+        if (!text) {
+            co_return std::nullopt;
+        }
         nlohmann::json decoded = StringHelper::jsonDecodeSafe(*text);
         if (decoded.is_object()) {
             co_return decoded;
@@ -136,43 +119,31 @@ QCoro::Task<std::optional<nlohmann::json>> TokenStorageHelper::getTokens(std::st
 
 QCoro::Task<> TokenStorageHelper::deleteTokens(std::string key) const {
     const TessarySecureStorage store = storage;
-    std::exception_ptr failure;
-    try {
-        co_await store.remove(key);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        reportError("TokenStorageHelper.deleteTokens - Error deleting tokens for " + key + ": " + describe(failure));
+    const Outcome<bool> ended = co_await captureCall([&] { return store.remove(key); });
+    if (ended.hasError()) {
+        reportError("TokenStorageHelper.deleteTokens - Error deleting tokens for " + key + ": " +
+                    describe(ended.error()));
     }
 }
 
 QCoro::Task<> TokenStorageHelper::saveCompanyKey(std::string spaceId, std::string companyKey) const {
     const TessarySecureStorage store = storage;
-    std::exception_ptr failure;
-    try {
-        co_await store.write(companyKeyKey(spaceId), std::move(companyKey));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
+    const Outcome<void> ended =
+        co_await captureCall([&] { return store.write(companyKeyKey(spaceId), std::move(companyKey)); });
+    if (ended.hasError()) {
         reportError("TokenStorageHelper.saveCompanyKey - Error saving company key for " + spaceId + ": " +
-                    describe(failure));
-        std::rethrow_exception(failure);
+                    describe(ended.error()));
+        std::rethrow_exception(ended.error());
     }
 }
 
 QCoro::Task<> TokenStorageHelper::savePreAuthTokens(std::string spaceId, nlohmann::json tokens) const {
     const TessarySecureStorage store = storage;
-    std::exception_ptr failure;
-    try {
-        co_await store.write(preAuthTokenKey(spaceId), StringHelper::jsonEncodeSafe(tokens));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
+    const Outcome<void> ended = co_await captureCall(
+        [&] { return store.write(preAuthTokenKey(spaceId), StringHelper::jsonEncodeSafe(tokens)); });
+    if (ended.hasError()) {
         reportError("TokenStorageHelper.savePreAuthTokens - Error saving tokens for " + spaceId + ": " +
-                    describe(failure));
+                    describe(ended.error()));
     }
 }
 
@@ -183,15 +154,10 @@ QCoro::Task<std::optional<nlohmann::json>> TokenStorageHelper::getPreAuthTokens(
 
 QCoro::Task<> TokenStorageHelper::deletePreAuthTokens(std::string spaceId) const {
     const TessarySecureStorage store = storage;
-    std::exception_ptr failure;
-    try {
-        co_await store.remove(preAuthTokenKey(spaceId));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
+    const Outcome<bool> ended = co_await captureCall([&] { return store.remove(preAuthTokenKey(spaceId)); });
+    if (ended.hasError()) {
         reportError("TokenStorageHelper.deletePreAuthTokens - Error deleting tokens for " + spaceId + ": " +
-                    describe(failure));
+                    describe(ended.error()));
     }
 }
 

@@ -565,5 +565,87 @@ TEST(HttpHeadersTest, NamesCompareWithoutCase) {
     EXPECT_EQ(headers, (HttpHeaders{{"Content-type", "c"}, {"Authorization", "Bearer t"}}));
 }
 
+// --- replays -------------------------------------------------------------------------
+
+TEST(ReplayDecisionTest, TheReplaysEndBecomesTheDecisionOnTheRefusedAnswer) {
+    HttpResponse refused;
+    refused.request.path = "/api/items";
+    refused.statusCode = 401;
+    HttpResponse answered;
+    answered.request.path = "/api/items";
+    answered.statusCode = 200;
+    answered.body = "[]";
+
+    enum class Ends { Answered, TransportFailure, OtherException, NotAnException };
+    struct Case {
+        const char* name;
+        Ends ends;
+        std::optional<int> resolvedStatus;
+        TransportErrorKind kind;
+        std::string message;
+        std::optional<int> errorStatus;  // the status of the response the error carries
+        bool innerIsTheFailure;
+    };
+    const Case cases[] = {
+        {"answered", Ends::Answered, 200, {}, "", std::nullopt, false},
+        {"transport error passes as it is", Ends::TransportFailure, std::nullopt, TransportErrorKind::ReceiveTimeout,
+         "no answer", std::nullopt, false},
+        {"other exception wraps the refused answer", Ends::OtherException, std::nullopt,
+         TransportErrorKind::BadResponse, "token store closed", 401, true},
+        {"not an exception", Ends::NotAnException, std::nullopt, TransportErrorKind::BadResponse, "unknown error", 401,
+         true},
+    };
+    for (const auto& c : cases) {
+        korvane::Outcome<HttpResponse> replayed;
+        switch (c.ends) {
+            case Ends::Answered:
+                replayed.setValue(answered);
+                break;
+            case Ends::TransportFailure:
+                replayed.setError(std::make_exception_ptr(
+                    TransportError(refused.request, TransportErrorKind::ReceiveTimeout, "no answer")));
+                break;
+            case Ends::OtherException:
+                replayed.setError(std::make_exception_ptr(std::runtime_error("token store closed")));
+                break;
+            case Ends::NotAnException:
+                replayed.setError(std::make_exception_ptr(42));
+                break;
+        }
+        const std::exception_ptr failure = replayed.error();
+        const ResponseDecision decision = replayDecision(std::move(replayed), refused);
+        if (c.resolvedStatus) {
+            const auto* response = std::get_if<1>(&decision.outcome);
+            ASSERT_NE(response, nullptr) << c.name;
+            EXPECT_EQ(response->statusCode, *c.resolvedStatus) << c.name;
+            EXPECT_EQ(response->body, answered.body) << c.name;
+            continue;
+        }
+        const auto* error = std::get_if<2>(&decision.outcome);
+        ASSERT_NE(error, nullptr) << c.name;
+        EXPECT_EQ(error->kind, c.kind) << c.name;
+        EXPECT_STREQ(error->what(), c.message.c_str()) << c.name;
+        EXPECT_EQ(error->request.path, "/api/items") << c.name;
+        EXPECT_EQ(error->response ? std::optional<int>(error->response->statusCode) : std::nullopt, c.errorStatus)
+            << c.name;
+        EXPECT_EQ(error->inner == failure, c.innerIsTheFailure) << c.name;
+    }
+}
+
+TEST(ReplayDecisionTest, OnlyABooleanTrueMarksAReplay) {
+    struct Case {
+        nlohmann::json value;
+        bool marked;
+    };
+    const Case cases[] = {{true, true}, {false, false}, {"true", false}, {1, false}, {nullptr, false}};
+    for (const auto& c : cases) {
+        HttpRequest request;
+        EXPECT_FALSE(hasExtraFlag(request, "isRetryAfterRefresh"));
+        request.extra["isRetryAfterRefresh"] = c.value;
+        EXPECT_EQ(hasExtraFlag(request, "isRetryAfterRefresh"), c.marked) << c.value.dump();
+        EXPECT_FALSE(hasExtraFlag(request, "preAuthRetried")) << c.value.dump();
+    }
+}
+
 }  // namespace
 }  // namespace korvane::http

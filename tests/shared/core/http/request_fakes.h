@@ -87,6 +87,8 @@ public:
     std::vector<BusinessApplication> businessSpacesBuilt;
     // Lets a test add interceptors to every new client.
     std::shared_ptr<Interceptor> interceptor;
+    // Makes every Zarvix client maker throw std::runtime_error("no client").
+    bool failZarvixClients = false;
 
     std::shared_ptr<HttpClient> createBusinessClient(const BusinessApplication& space) override {
         ++businessClients;
@@ -97,6 +99,7 @@ public:
         return withInterceptor(std::make_shared<HttpClient>(options));
     }
     std::shared_ptr<HttpClient> createZarvixClient(const ZarvixApplication&) override {
+        throwIfFailing();
         ++zarvixClients;
         ClientOptions options;
         options.receiveTimeout = std::chrono::seconds(60);
@@ -104,6 +107,7 @@ public:
         return withInterceptor(std::make_shared<HttpClient>(options));
     }
     std::shared_ptr<HttpClient> createUnauthenticatedZarvixClient() override {
+        throwIfFailing();
         ++unauthenticatedClients;
         ClientOptions options;
         options.receiveTimeout = std::chrono::seconds(60);
@@ -112,6 +116,11 @@ public:
     }
 
 private:
+    void throwIfFailing() const {
+        if (failZarvixClients) {
+            throw std::runtime_error("no client");
+        }
+    }
     std::shared_ptr<HttpClient> withInterceptor(std::shared_ptr<HttpClient> client) const {
         if (interceptor) {
             client->addInterceptor(interceptor);

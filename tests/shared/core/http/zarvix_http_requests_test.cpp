@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -236,6 +237,51 @@ TEST_F(ZarvixRequestsTest, BodyOperationsSendTheirBodiesAndContentTypes) {
     EXPECT_EQ(seen[2].body, "three");
     EXPECT_EQ(nlohmann::json::parse(seen[3].body), (nlohmann::json{{"k", "v"}}));
     EXPECT_EQ(nlohmann::json::parse(seen[4].body), (nlohmann::json{{"n", 1}}));
+}
+
+TEST_F(ZarvixRequestsTest, EveryVerbSendsItsMethodAndNamesItselfWhenNoClientCanBeMade) {
+    using Call = std::function<QCoro::Task<std::optional<PlainResponse>>(ZARVIXHttpRequests&, const QUrl&)>;
+    struct Case {
+        std::string op;
+        std::string method;
+        Call call;
+        std::string contentType;  // empty: none sent
+    };
+    const Case cases[] = {
+        {"get", "GET", [](ZARVIXHttpRequests& r, const QUrl& u) { return r.get(u); }, ""},
+        {"post", "POST", [](ZARVIXHttpRequests& r, const QUrl& u) { return r.post(u, "{}"); }, "application/json"},
+        {"postWithObjectBody", "POST",
+         [](ZARVIXHttpRequests& r, const QUrl& u) { return r.postWithObjectBody(u, nlohmann::json::object(), {}); },
+         "application/json"},
+        {"put", "PUT", [](ZARVIXHttpRequests& r, const QUrl& u) { return r.put(u, "{}"); }, "application/json"},
+        {"putWithMapBody", "PUT",
+         [](ZARVIXHttpRequests& r, const QUrl& u) { return r.putWithMapBody(u, nlohmann::json::object(), {}); },
+         "application/json"},
+        {"patch", "PATCH",
+         [](ZARVIXHttpRequests& r, const QUrl& u) {
+             return r.patch(u, "{}", {{"Content-Type", "text/plain"}});
+         },
+         "text/plain"},
+        {"delete", "DELETE", [](ZARVIXHttpRequests& r, const QUrl& u) { return r.deleteRequest(u, "{}"); },
+         "application/json"},
+        {"head", "HEAD", [](ZARVIXHttpRequests& r, const QUrl& u) { return r.head(u); }, ""},
+    };
+    for (const auto& c : cases) {
+        server.on(c.method, "/api/verb", FakeReply::json("{}"));
+        maker->failZarvixClients = false;
+        const auto answered = waitForResult(c.call(requests, url("/api/verb")));
+        EXPECT_TRUE(answered) << c.op;
+        ASSERT_FALSE(server.requests().empty()) << c.op;
+        EXPECT_EQ(server.requests().back().method, c.method) << c.op;
+        EXPECT_EQ(server.requests().back().header("Content-Type"), c.contentType) << c.op;
+
+        requests.invalidateHttpClient(space.id);
+        maker->failZarvixClients = true;
+        const std::size_t sent = server.requestCount();
+        EXPECT_EQ(waitForResult(c.call(requests, url("/api/verb"))), std::nullopt) << c.op;
+        EXPECT_EQ(server.requestCount(), sent) << c.op;
+        EXPECT_EQ(logCount(QString::fromStdString("ZARVIXHttpRequests." + c.op + " error: no client")), 1) << c.op;
+    }
 }
 
 TEST_F(ZarvixRequestsTest, ReauthenticationErrorIsRaisedToEveryWaiter) {

@@ -44,28 +44,12 @@ QCoro::Task<T> awaitFuture(SharedFuture<T> future) {
     co_return value;
 }
 
-// QCoro::waitFor does not pass exceptions on, so failures are caught inside.
-struct Outcome {
-    std::exception_ptr error;
-};
-
-template <typename T>
-QCoro::Task<Outcome> errorFrom(SharedFuture<T> future) {
-    Outcome outcome;
-    try {
-        co_await future;
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
-}
-
 template <typename E, typename T>
 void expectError(const SharedFuture<T>& future) {
     ASSERT_TRUE(future.isReady());
-    const std::exception_ptr error = QCoro::waitFor(errorFrom(future)).error;
-    ASSERT_TRUE(error);
-    EXPECT_THROW(std::rethrow_exception(error), E);
+    const Outcome<T> outcome = QCoro::waitFor(capture(future));
+    ASSERT_TRUE(outcome.hasError());
+    EXPECT_THROW(std::rethrow_exception(outcome.error()), E);
 }
 
 int resultOf(const SharedFuture<int>& future) {

@@ -378,6 +378,11 @@ QCoro::Task<> fails() {
     co_return;
 }
 
+QCoro::Task<> failsWithoutAMessage() {
+    throw std::runtime_error("");
+    co_return;
+}
+
 QCoro::Task<> waitsFor(SharedFuture<void> release) {
     co_await release;
 }
@@ -389,6 +394,7 @@ TEST_F(AppUtilsTest, ExitRunsStepsSideBySideWithTimeLimits) {
         {"Sentry.close", [] { return finishes(); }},
         {"ObjectBoxService.closeAll", [] { return fails(); }},
         {"workerManager.dispose", [future = never.future()] { return waitsFor(future); }},
+        {"SyncService.stop", [] { return failsWithoutAMessage(); }},
     };
     auto exit = AppUtils::exitApp(steps, clock, [&](int code) { exitCodes.push_back(code); });
     EXPECT_TRUE(AppUtils::isExiting());
@@ -402,6 +408,7 @@ TEST_F(AppUtilsTest, ExitRunsStepsSideBySideWithTimeLimits) {
     const auto log = test::logText();
     EXPECT_NE(log.find("exitApp: ObjectBoxService.closeAll failed or timed out: store busy"), std::string::npos);
     EXPECT_NE(log.find("exitApp: workerManager.dispose failed or timed out: time limit exceeded"), std::string::npos);
+    EXPECT_NE(log.find("exitApp: SyncService.stop failed or timed out: \n"), std::string::npos) << log;
     EXPECT_EQ(log.find("exitApp: Sentry.close"), std::string::npos);
 
     // A second call returns at once and ends nothing again.

@@ -1,5 +1,6 @@
 #include "shared/core/models/schema/model_helper.h"
 
+#include "runtime/ascii.h"
 #include "shared/core/models/schema/record_writer.h"
 
 #include "runtime/bounded_json.h"
@@ -18,16 +19,6 @@ namespace {
 
 bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-std::string asciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
 }
 
 // Simple (one-to-one) lower-case mapping, code point by code point.
@@ -124,7 +115,7 @@ bool ModelHelper::searchInProperty(std::optional<std::string_view> memberText, s
     }
     if (isAscii(*memberText) && isAscii(query)) {
         // No diacritics on an ASCII member: one comparison decides.
-        return asciiLower(*memberText).find(asciiLower(query)) != std::string::npos;
+        return ascii::toLower(*memberText).find(ascii::toLower(query)) != std::string::npos;
     }
     const QString member = simpleLower(*memberText);
     const QString wanted = simpleLower(query);

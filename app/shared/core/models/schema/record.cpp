@@ -1,5 +1,6 @@
 #include "shared/core/models/schema/record.h"
 
+#include "runtime/ascii.h"
 #include "shared/core/models/schema/record_writer.h"
 
 #include "runtime/bounded_json.h"
@@ -206,11 +207,11 @@ const OrderedJson* Record::readValue(const OrderedJson& object, std::string_view
         const auto it = object.find(form);
         return it != object.end() && !it->is_null() ? &*it : nullptr;
     };
-    name[0] = static_cast<char>(name[0] >= 'a' && name[0] <= 'z' ? name[0] - 'a' + 'A' : name[0]);
+    name[0] = ascii::toUpper(name[0]);
     if (const OrderedJson* upper = lookUp(name)) {
         return upper;
     }
-    name[0] = static_cast<char>(name[0] >= 'A' && name[0] <= 'Z' ? name[0] - 'A' + 'a' : name[0]);
+    name[0] = ascii::toLower(name[0]);
     return lookUp(name);
 }
 

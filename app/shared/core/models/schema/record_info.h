@@ -6,6 +6,7 @@
 // that makes an empty record of the class. The runtime in record.h works on
 // these tables only, so it is written once for every record.
 
+#include "runtime/ascii.h"
 #include "shared/core/models/schema/enum_table.h"
 
 #include <cstddef>
@@ -100,8 +101,7 @@ inline const MemberInfo* findKey(const RecordInfo& info, std::string_view key, b
         // The two forms differ in the first character only.
         if (stored.size() == key.size() && !key.empty() && stored.substr(1) == key.substr(1)) {
             const char first = stored.front();
-            const char wanted = lower ? static_cast<char>(first >= 'A' && first <= 'Z' ? first - 'A' + 'a' : first)
-                                      : static_cast<char>(first >= 'a' && first <= 'z' ? first - 'a' + 'A' : first);
+            const char wanted = lower ? ascii::toLower(first) : ascii::toUpper(first);
             if (key.front() == wanted) {
                 lowerCaseForm = lower;
                 return &member;

@@ -1,5 +1,6 @@
 #include "shared/core/models/schema/timestamp.h"
 
+#include "runtime/ascii.h"
 #include "shared/core/models/schema/schema_errors.h"
 
 #include <nlohmann/json.hpp>
@@ -15,10 +16,6 @@ constexpr std::int64_t microsPerSecond = 1'000'000;
 constexpr std::int64_t microsPerDay = 86'400 * microsPerSecond;
 // Days on either side of the epoch that the timestamp range covers.
 constexpr std::int64_t maxDays = Timestamp::maxMicroseconds / microsPerDay;
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 bool isLeapYear(std::int64_t year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -65,7 +62,7 @@ public:
 
     bool atEnd() const { return pos == text.size(); }
     bool peek(char c) const { return pos < text.size() && text[pos] == c; }
-    bool peekDigit() const { return pos < text.size() && isDigit(text[pos]); }
+    bool peekDigit() const { return pos < text.size() && ascii::isDigit(text[pos]); }
     bool accept(char c) {
         if (peek(c)) {
             ++pos;
@@ -81,7 +78,7 @@ public:
         int value = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const char c = text[pos + i];
-            if (!isDigit(c)) {
+            if (!ascii::isDigit(c)) {
                 return std::nullopt;
             }
             value = value * 10 + (c - '0');

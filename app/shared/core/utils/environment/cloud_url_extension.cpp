@@ -1,12 +1,12 @@
 #include "shared/core/utils/environment/cloud_url_extension.h"
 
+#include "runtime/ascii.h"
 #include "shared/core/utils/environment/environment_preferences.h"
 
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
-#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -17,42 +17,14 @@ namespace {
 constexpr std::array<std::string_view, 3> makerDomains = {CloudDomains::production, CloudDomains::staging,
                                                           CloudDomains::corporate};
 
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string lowerCased(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), lower);
-    return out;
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && lowerCased(text.substr(0, prefix.size())) == prefix;
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // "^https?:?/+", any letter case.
 std::string_view withoutLooseScheme(std::string_view text) {
     std::size_t i = 0;
-    if (!startsWithNoCase(text, "http")) {
+    if (!ascii::startsWithIgnoreCase(text, "http")) {
         return text;
     }
     i = 4;
-    if (i < text.size() && lower(text[i]) == 's') {
+    if (i < text.size() && ascii::toLower(text[i]) == 's') {
         ++i;
     }
     if (i < text.size() && text[i] == ':') {
@@ -94,8 +66,8 @@ int effectivePort(const QUrl& url) {
 std::string CloudUrlExtension::toCloudUrl(std::string_view address, bool useStaging) {
     // Surrounding blanks are dropped first: pasted addresses often carry them,
     // and a blank before "https://" must not turn the address into a tenant.
-    address = trimmed(address);
-    if (startsWithNoCase(address, "http://") || startsWithNoCase(address, "https://")) {
+    address = ascii::trim(address);
+    if (ascii::startsWithIgnoreCase(address, "http://") || ascii::startsWithIgnoreCase(address, "https://")) {
         if (!address.empty() && address.back() == '/') {
             address.remove_suffix(1);
         }
@@ -105,11 +77,11 @@ std::string CloudUrlExtension::toCloudUrl(std::string_view address, bool useStag
     while (!rest.empty() && rest.back() == '/') {
         rest.remove_suffix(1);
     }
-    rest = trimmed(rest);
+    rest = ascii::trim(rest);
     if (rest.empty()) {
         return {};
     }
-    const std::string lowered = lowerCased(rest);
+    const std::string lowered = ascii::toLower(rest);
     for (const auto domain : makerDomains) {
         if (lowered.find("." + std::string(domain)) != std::string::npos) {
             return "https://" + std::string(rest);

@@ -1,5 +1,6 @@
 #include "shared/core/utils/translations/app_localizations.h"
 
+#include "runtime/ascii.h"
 #include "runtime/bounded_json.h"
 #include "runtime/error_sink.h"
 #include "shared/helpers/string_helper.h"
@@ -16,12 +17,6 @@
 namespace korvane {
 
 namespace {
-
-std::string lowerAscii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-    return text;
-}
 
 // The deprecated subtags that locale canonicalisation replaces.
 std::string canonicalLanguage(const std::string& code) {
@@ -279,7 +274,7 @@ bool AppLocalizations::exists(std::string_view key) const {
 
 std::string AppLocalizations::translateToSpecificLanguage(std::string_view key, std::string_view languageTag) const {
     std::string tag(languageTag);
-    if (lowerAscii(tag) == "en-us") {
+    if (ascii::toLower(tag) == "en-us") {
         tag = "en";
     }
     if (!isPlainTag(tag)) {
