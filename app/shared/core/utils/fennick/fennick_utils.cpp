@@ -1,6 +1,7 @@
 #include "shared/core/utils/fennick/fennick_utils.h"
 
 #include "korvane_fennick.h"
+#include "runtime/ascii.h"
 #include "secret_bytes.h"
 
 #include <dlfcn.h>
@@ -160,16 +161,7 @@ private:
 };
 
 std::string trimmed(std::string_view text) {
-    const auto isSpace = [](char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    };
-    while (!text.empty() && isSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
+    return std::string(ascii::trim(text));
 }
 
 bool isStrictUtf8(const unsigned char* s, std::size_t n) {
