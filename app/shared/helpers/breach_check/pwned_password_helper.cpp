@@ -44,22 +44,6 @@ bool isZeroCount(std::string_view count) {
     return !count.empty() && count.find_first_not_of('0') == std::string_view::npos;
 }
 
-std::vector<std::string> splitLines(const QByteArray& body) {
-    std::vector<std::string> lines;
-    const std::string_view text(body.constData(), static_cast<std::size_t>(body.size()));
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 // The passwords that share one digest prefix, with the suffix of each.
 struct PrefixGroup {
     std::string prefix;
@@ -80,6 +64,21 @@ std::string PwnedPasswordHelper::digest(std::string_view password) {
     const QByteArray hash = QCryptographicHash::hash(
         QByteArrayView(password.data(), static_cast<qsizetype>(password.size())), QCryptographicHash::Sha1);
     return hash.toHex().toUpper().toStdString();
+}
+
+std::vector<std::string> PwnedPasswordHelper::splitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
 }
 
 std::unordered_set<std::string> PwnedPasswordHelper::breachedSuffixes(const std::vector<std::string>& lines) {
@@ -185,7 +184,8 @@ QCoro::Task<std::optional<std::vector<std::string>>> PwnedPasswordHelper::fetchR
         if (response.statusCode != 200) {
             co_return std::nullopt;
         }
-        std::vector<std::string> lines = splitLines(response.body);
+        std::vector<std::string> lines =
+            splitLines(std::string_view(response.body.constData(), static_cast<std::size_t>(response.body.size())));
         co_return lines;
     } catch (const http::TransportError& error) {
         failure = token->isCancelled() ? std::string("no answer within 10 seconds") : std::string(error.what());

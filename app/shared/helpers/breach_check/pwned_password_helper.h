@@ -59,6 +59,9 @@ public:
     // to hide the answer's size, not a breach, and is left out.
     static std::unordered_set<std::string> breachedSuffixes(const std::vector<std::string>& lines);
 
+    // A range answer's body cut at line feeds (the last line may be empty).
+    static std::vector<std::string> splitLines(std::string_view body);
+
 private:
     // GET <address><prefix>: the lines of a 200 answer; none for any other
     // status or a failure (logged).
