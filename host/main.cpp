@@ -1,10 +1,14 @@
-// The host program: creates the Qt application, loads the application library
-// and opens the main window.
+// The host program: answers --help and --version, makes sure a window can be
+// shown, then creates the Qt application, loads the application library and
+// opens the main window.
+#include "host/command_line.h"
 #include "host/main_window.h"
 
 #include "main/app.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 #ifdef KORVANE_HARDENED_BUILD
 #include <sys/prctl.h>
@@ -26,6 +30,23 @@ void hardenProcess() {
 
 int main(int argc, char** argv) {
     hardenProcess();
+
+    switch (korvane::host::startRequest(argc, argv)) {
+        case korvane::host::StartRequest::Help:
+            std::fputs(korvane::host::helpText().c_str(), stdout);
+            return 0;
+        case korvane::host::StartRequest::Version:
+            std::fputs(korvane::host::versionText().c_str(), stdout);
+            return 0;
+        case korvane::host::StartRequest::Run:
+            break;
+    }
+    // Without a display Qt aborts with advice to reinstall; say what is missing.
+    if (const auto problem = korvane::host::missingDisplay(argc, argv, korvane::host::processDisplayEnvironment())) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
+        return 1;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane Password Manager"));
     QApplication::setOrganizationName(QStringLiteral("Korvane"));

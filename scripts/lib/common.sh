@@ -11,17 +11,22 @@ export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_f
 
 timings=()
 
-# timed "<label>" command...: runs the command and remembers how long it took.
+# timed "<label>" command...: runs the command and remembers how long it took,
+# also when it fails (its status is returned).
 timed() {
   local label=$1
   shift
-  local start=$SECONDS
-  "$@"
-  timings+=("$(printf '%-24s %4ds' "$label" $((SECONDS - start)))")
+  local start=$SECONDS status=0
+  "$@" || status=$?
+  local mark=""
+  ((status == 0)) || mark="  (failed)"
+  timings+=("$(printf '%-24s %4ds%s' "$label" $((SECONDS - start)) "$mark")")
+  return $status
 }
 
+# print_timings [title]
 print_timings() {
-  echo "== build and test timings"
+  echo "== ${1:-build and test timings}"
   printf '   %s\n' "${timings[@]}"
 }
 

@@ -36,7 +36,7 @@ ChannelValue nested(int depth) {
 
 struct RoundTrip {
     const char* name;
-    ChannelValue value;
+    ChannelValue (*make)();
 };
 
 void PrintTo(const RoundTrip& roundTrip, std::ostream* out) {
@@ -46,7 +46,7 @@ void PrintTo(const RoundTrip& roundTrip, std::ostream* out) {
 class CodecRoundTrip : public testing::TestWithParam<RoundTrip> {};
 
 TEST_P(CodecRoundTrip, decodesToTheSameValueAndStableBytes) {
-    const auto& value = GetParam().value;
+    const ChannelValue value = GetParam().make();
     const QByteArray encoded = StandardMessageCodec::encode(value);
     std::string error;
     const auto decoded = StandardMessageCodec::decode(encoded, &error);
@@ -63,40 +63,48 @@ ChannelValue::Map bigMap(int entries) {
     return map;
 }
 
+// Made when the case runs: a process that runs one case (as CTest does) or only
+// lists them does not build the large values of the others.
 const RoundTrip roundTrips[] = {
-    {"null", ChannelValue()},
-    {"true", true},
-    {"false", false},
-    {"zero", 0},
-    {"minusOne", -1},
-    {"int32Max", std::numeric_limits<std::int32_t>::max()},
-    {"int32Min", std::numeric_limits<std::int32_t>::min()},
-    {"aboveInt32", std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1},
-    {"belowInt32", std::int64_t{std::numeric_limits<std::int32_t>::min()} - 1},
-    {"int64Max", std::numeric_limits<std::int64_t>::max()},
-    {"int64Min", std::numeric_limits<std::int64_t>::min()},
-    {"doubleZero", 0.0},
-    {"doubleFraction", -1234.5678},
-    {"doubleTiny", std::numeric_limits<double>::denorm_min()},
-    {"doubleInfinity", std::numeric_limits<double>::infinity()},
-    {"doubleNaN", std::nan("")},
-    {"emptyString", ""},
-    {"asciiString", "hello"},
-    {"multiByteString", "\xC3\xBC \xE2\x82\xAC \xF0\x9F\x98\x80"},
-    {"string253", std::string(253, 'x')},
-    {"string254", std::string(254, 'x')},
-    {"string65535", std::string(65535, 'x')},
-    {"string65536", std::string(65536, 'x')},
-    {"emptyList", ChannelValue::List{}},
+    {"null", [] { return ChannelValue(); }},
+    {"true", [] { return ChannelValue(true); }},
+    {"false", [] { return ChannelValue(false); }},
+    {"zero", [] { return ChannelValue(0); }},
+    {"minusOne", [] { return ChannelValue(-1); }},
+    {"int32Max", [] { return ChannelValue(std::numeric_limits<std::int32_t>::max()); }},
+    {"int32Min", [] { return ChannelValue(std::numeric_limits<std::int32_t>::min()); }},
+    {"aboveInt32", [] { return ChannelValue(std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1); }},
+    {"belowInt32", [] { return ChannelValue(std::int64_t{std::numeric_limits<std::int32_t>::min()} - 1); }},
+    {"int64Max", [] { return ChannelValue(std::numeric_limits<std::int64_t>::max()); }},
+    {"int64Min", [] { return ChannelValue(std::numeric_limits<std::int64_t>::min()); }},
+    {"doubleZero", [] { return ChannelValue(0.0); }},
+    {"doubleFraction", [] { return ChannelValue(-1234.5678); }},
+    {"doubleTiny", [] { return ChannelValue(std::numeric_limits<double>::denorm_min()); }},
+    {"doubleInfinity", [] { return ChannelValue(std::numeric_limits<double>::infinity()); }},
+    {"doubleNaN", [] { return ChannelValue(std::nan("")); }},
+    {"emptyString", [] { return ChannelValue(""); }},
+    {"asciiString", [] { return ChannelValue("hello"); }},
+    {"multiByteString", [] { return ChannelValue("\xC3\xBC \xE2\x82\xAC \xF0\x9F\x98\x80"); }},
+    {"string253", [] { return ChannelValue(std::string(253, 'x')); }},
+    {"string254", [] { return ChannelValue(std::string(254, 'x')); }},
+    {"string65535", [] { return ChannelValue(std::string(65535, 'x')); }},
+    {"string65536", [] { return ChannelValue(std::string(65536, 'x')); }},
+    {"emptyList", [] { return ChannelValue(ChannelValue::List{}); }},
     {"mixedList",
-     ChannelValue::List{ChannelValue(), true, 7, 2.5, "s", ChannelValue::List{1}, ChannelValue::Map{{"a", 1}}}},
-    {"list300", ChannelValue::List(300, ChannelValue(1.25))},
-    {"emptyMap", ChannelValue::Map{}},
-    {"nestedMap", ChannelValue::Map{{"name", "vault"},
-                                    {"ids", ChannelValue::List{1, std::int64_t{1} << 40}},
-                                    {"inner", ChannelValue::Map{{"ratio", 0.75}, {"", ChannelValue()}}}}},
-    {"map70000", bigMap(70000)},
-    {"depth64", nested(StandardMessageCodec::maxDepth)},
+     [] {
+         return ChannelValue(
+             ChannelValue::List{ChannelValue(), true, 7, 2.5, "s", ChannelValue::List{1}, ChannelValue::Map{{"a", 1}}});
+     }},
+    {"list300", [] { return ChannelValue(ChannelValue::List(300, ChannelValue(1.25))); }},
+    {"emptyMap", [] { return ChannelValue(ChannelValue::Map{}); }},
+    {"nestedMap",
+     [] {
+         return ChannelValue(ChannelValue::Map{{"name", "vault"},
+                                               {"ids", ChannelValue::List{1, std::int64_t{1} << 40}},
+                                               {"inner", ChannelValue::Map{{"ratio", 0.75}, {"", ChannelValue()}}}});
+     }},
+    {"map70000", [] { return ChannelValue(bigMap(70000)); }},
+    {"depth64", [] { return nested(StandardMessageCodec::maxDepth); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, CodecRoundTrip, testing::ValuesIn(roundTrips),

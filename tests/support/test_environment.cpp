@@ -1,10 +1,12 @@
 #include "support/test_environment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -13,13 +15,39 @@ namespace {
 
 QString activeHome;
 
+// The variables a TestHome points into its folder; each test gets the process's
+// own values back when it ends.
+constexpr const char* homeVariables[] = {"HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",
+                                         "XDG_CACHE_HOME", "XDG_STATE_HOME",  "XDG_RUNTIME_DIR"};
+
 void setEnv(const char* name, const QString& value) {
     qputenv(name, value.toUtf8());
+}
+
+// A private runtime folder (0700) for the whole process, removed when it exits.
+// Qt reads XDG_RUNTIME_DIR as soon as the application object is made, before
+// the first test's HOME exists and also when the program only lists its tests
+// for CTest; unset, it warns and falls back to a folder shared by every run.
+void setProcessRuntimeDir() {
+    static QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/korvane-test-runtime-XXXXXX"));
+    if (!runtime.isValid()) {
+        std::fprintf(stderr, "cannot create a runtime folder for the tests: %s\n", qPrintable(runtime.errorString()));
+        std::exit(1);
+    }
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    setEnv("XDG_RUNTIME_DIR", runtime.path());
 }
 
 }  // namespace
 
 TestHome::TestHome() : dir(std::make_unique<QTemporaryDir>()) {
+    for (const char* name : homeVariables) {
+        if (const char* value = std::getenv(name)) {
+            previous.emplace_back(name, value);
+        } else {
+            previous.emplace_back(name, std::nullopt);
+        }
+    }
     if (!dir->isValid()) {
         ADD_FAILURE() << "cannot create a temporary HOME";
         return;
@@ -41,6 +69,13 @@ TestHome::TestHome() : dir(std::make_unique<QTemporaryDir>()) {
 }
 
 TestHome::~TestHome() {
+    for (const auto& [name, value] : previous) {
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
     activeHome.clear();
 }
 
@@ -59,6 +94,7 @@ void pinProcessEnvironment() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    setProcessRuntimeDir();
     QStandardPaths::setTestModeEnabled(true);
 }
 

@@ -6,11 +6,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace korvane::test {
 
 // Gives every test a fresh HOME and XDG folders, so nothing a test writes leaks
-// into the developer's home or into the next test. Installed by the test main.
+// into the developer's home or into the next test, and puts the process's own
+// values back when the test ends. Installed by the test main.
 class TestHome {
 public:
     TestHome();
@@ -22,9 +25,12 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
+    std::vector<std::pair<const char*, std::optional<std::string>>> previous;
 };
 
-// Pins time zone, locale and QStandardPaths test mode for the whole process.
+// Pins time zone, locale, the offscreen platform, a private XDG_RUNTIME_DIR and
+// QStandardPaths test mode for the whole process. Runs before anything reads
+// them: first thing in the test main.
 void pinProcessEnvironment();
 
 // Runs a scope in another time zone (the process runs in UTC otherwise) and

@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -168,7 +169,12 @@ TEST_P(FactoryKinds, EachKindIsConfiguredAsSpecified) {
     EXPECT_EQ(chainOf(*client), c.chain);
 }
 
-INSTANTIATE_TEST_SUITE_P(HttpClientFactory, FactoryKinds, testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(HttpClientFactory, FactoryKinds, testing::Range(0, 6),
+                         [](const testing::TestParamInfo<int>& kind) {
+                             std::string name = kindCases().at(static_cast<std::size_t>(kind.param)).kind;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 TEST_F(FactoryTest, InterceptorsAreBoundToTheRightKeyAndMode) {
     const auto pellix = HttpClientFactory::createBusinessClient(deps, {"pellix-1", std::nullopt, std::nullopt},

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -133,6 +134,10 @@ struct ChainCase {
     bool errorHasResponse = false;
     std::size_t serverRequests = 0;
 };
+
+void PrintTo(const ChainCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class ChainTest : public testing::TestWithParam<ChainCase> {};
 
@@ -380,6 +385,22 @@ struct StatusCase {
     bool accepted;
 };
 
+// Names the case after what it sets, e.g. status401_clientAccepts401_accepted.
+std::string statusCaseName(const StatusCase& c) {
+    std::string name = "status" + std::to_string(c.status);
+    if (c.clientAccepts401) {
+        name += "_clientAccepts401";
+    }
+    if (c.requestAcceptsAll) {
+        name += "_requestAcceptsAll";
+    }
+    return name + (c.accepted ? "_accepted" : "_refused");
+}
+
+void PrintTo(const StatusCase& c, std::ostream* out) {
+    *out << statusCaseName(c);
+}
+
 class StatusRuleTest : public testing::TestWithParam<StatusCase> {};
 
 TEST_P(StatusRuleTest, RefusedStatusBecomesBadResponseWithTheResponse) {
@@ -417,7 +438,10 @@ INSTANTIATE_TEST_SUITE_P(HttpClient, StatusRuleTest,
                                          StatusCase{401, false, false, false}, StatusCase{404, false, false, false},
                                          StatusCase{500, false, false, false}, StatusCase{401, true, false, true},
                                          StatusCase{403, true, false, false}, StatusCase{404, true, false, false},
-                                         StatusCase{503, true, true, true}));
+                                         StatusCase{503, true, true, true}),
+                         [](const testing::TestParamInfo<StatusCase>& statusCase) {
+                             return statusCaseName(statusCase.param);
+                         });
 
 // --- transport failures and timeouts --------------------------------------------------
 
