@@ -47,13 +47,34 @@ std::optional<std::string_view> repairedData(std::string_view text) {
     return text;
 }
 
+// libsodium 1.0.18 reads its characters as signed char, so every byte from
+// 0x80 up passes for a Base64 character: such texts are refused before it sees
+// them (eight bytes at a time, a small part of decoding's cost).
+bool isAscii(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if ((word & kHighBits) != 0) {
+            return false;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Decodes data characters (no "=") into `out`, which holds
 // decodedLength(data.size()) bytes. libsodium takes the whole groups of four;
 // a last group of two or three characters is completed with "A" (six zero
 // bits) and decoded as a whole group, so bits beyond the last byte are
 // ignored rather than refused.
 bool decodeData(std::string_view data, Base64::Alphabet alphabet, std::uint8_t* out) {
-    if (data.size() % 4 == 1) {
+    if (data.size() % 4 == 1 || !isAscii(data)) {
         return false;
     }
     const int variant = sodiumVariant(alphabet, Base64::Padding::Omit);

@@ -57,6 +57,19 @@ TEST(Base64, StrictDecodingRejectsMalformedTexts) {
     }
 }
 
+// Bytes from 0x80 up are no Base64 characters, wherever they stand (the
+// libsodium underneath would take them for some).
+TEST(Base64, BytesAboveAsciiAreRefusedByEveryDecoder) {
+    for (const std::string_view text :
+         {"\xEA\xFF", "\x80\x80\x80\x80", "Zm9vYmFy\xC3\xA9Zm9v", "Zm9\xFF", "QUJD\xC0==="}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+        EXPECT_EQ(Base64::decode(text), std::nullopt);
+        EXPECT_EQ(Base64::decode(text, Base64::Alphabet::UrlSafe), std::nullopt);
+        EXPECT_EQ(Base64::decodeAnyAlphabet(text), std::nullopt);
+        EXPECT_FALSE(StringHelper::isBase64Encoded(text));
+    }
+}
+
 // Set bits after the last byte are ignored, not refused: key texts such as
 // "hunter2" have always been read as Base64, and the key bytes of stored
 // values depend on it.
