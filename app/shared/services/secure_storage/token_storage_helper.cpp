@@ -2,9 +2,8 @@
 
 #include "runtime/clock.h"
 #include "runtime/error_sink.h"
+#include "shared/helpers/base64_helper.h"
 #include "shared/helpers/string_helper.h"
-
-#include <QByteArray>
 
 #include <cstdint>
 #include <exception>
@@ -45,18 +44,13 @@ std::vector<std::string_view> splitAtDots(std::string_view text) {
 }
 
 nlohmann::json decodePayload(std::string_view part) {
-    QByteArray encoded(part.data(), static_cast<qsizetype>(part.size()));
-    while (encoded.size() % 4 != 0) {
-        encoded.append('=');
-    }
-    const auto decoded = QByteArray::fromBase64Encoding(
-        encoded, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = Base64::decode(Base64::addPadding(part), Base64::Alphabet::UrlSafe);
     if (!decoded) {
         throw std::runtime_error("Invalid payload");
     }
     nlohmann::json payload;
     try {
-        payload = nlohmann::json::parse(decoded.decoded.constBegin(), decoded.decoded.constEnd());
+        payload = nlohmann::json::parse(decoded->begin(), decoded->end());
     } catch (const nlohmann::json::exception& error) {
         // The parser's own message quotes the payload; the error id and position are enough.
         throw std::runtime_error("Invalid payload (JSON error " + std::to_string(error.id) + ")");
