@@ -1,5 +1,7 @@
 #include "shared/helpers/base64_helper.h"
 
+#include "secret_bytes.h"
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -97,8 +99,8 @@ bool decodeData(std::string_view data, Base64::Alphabet alphabet, std::uint8_t* 
     if (decoded) {
         std::memcpy(out + whole / 4 * 3, bytes, rest - 1);
     }
-    sodium_memzero(group, sizeof group);
-    sodium_memzero(bytes, sizeof bytes);
+    wipeBytes(group, sizeof group);
+    wipeBytes(bytes, sizeof bytes);
     return decoded;
 }
 
