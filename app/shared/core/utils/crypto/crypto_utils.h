@@ -29,8 +29,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Zero-filled native memory handed to the library. Owns its bytes (a plain
-// SecretBytes), wipes them and frees them exactly once.
+// Zero-filled memory for code that hands the library a buffer of its own (the
+// wrapper itself passes the caller's memory straight through). Owns its bytes
+// (a plain SecretBytes), wipes them and frees them exactly once.
 class NativeBuffer {
 public:
     NativeBuffer() = default;
