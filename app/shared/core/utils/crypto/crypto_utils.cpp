@@ -77,11 +77,13 @@ FunctionPointer lookup(const CryptoLibrary& library, Function which) {
 struct LibraryState {
     std::mutex mutex;
     std::string fileName = CryptoUtils::kDefaultLibraryFileName;
-    // Read without the lock by every call once the library is open.
-    std::atomic<CryptoLibrary*> current{nullptr};
     // Every library ever opened stays alive: a worker thread may still hold it.
     std::vector<std::unique_ptr<CryptoLibrary>> opened;
 };
+
+// The library in use, read without a lock (or a guard) by every call once it
+// is open; set under LibraryState's lock.
+constinit std::atomic<CryptoLibrary*> currentLibrary{nullptr};
 
 LibraryState& libraryState() {
     static LibraryState state;
@@ -515,12 +517,9 @@ void* CryptoLibrary::symbol(const char* name) const {
     return address;
 }
 
-void* CryptoLibrary::function(Function which) const {
-    const auto index = static_cast<std::size_t>(which);
-    if (functions[index] == nullptr) {
-        throw CryptoError(std::string("libKorvaneCrypto has no function ") + kFunctionNames[index]);
-    }
-    return functions[index];
+void CryptoLibrary::raiseMissing(Function which) {
+    throw CryptoError(std::string("libKorvaneCrypto has no function ") +
+                      kFunctionNames[static_cast<std::size_t>(which)]);
 }
 
 // --- Library handle ---
@@ -529,16 +528,16 @@ void CryptoUtils::setLibraryFileName(std::string fileName) {
     auto& state = libraryState();
     const std::lock_guard lock(state.mutex);
     state.fileName = std::move(fileName);
-    state.current.store(nullptr, std::memory_order_release);
+    currentLibrary.store(nullptr, std::memory_order_release);
 }
 
 CryptoLibrary* CryptoUtils::getDynamicLibrary() {
-    auto& state = libraryState();
-    if (CryptoLibrary* library = state.current.load(std::memory_order_acquire)) {
+    if (CryptoLibrary* library = currentLibrary.load(std::memory_order_acquire)) {
         return library;
     }
+    auto& state = libraryState();
     const std::lock_guard lock(state.mutex);
-    if (CryptoLibrary* library = state.current.load(std::memory_order_relaxed)) {
+    if (CryptoLibrary* library = currentLibrary.load(std::memory_order_relaxed)) {
         return library;
     }
     void* handle = openLibrary(state.fileName);
@@ -546,7 +545,7 @@ CryptoLibrary* CryptoUtils::getDynamicLibrary() {
         return nullptr;
     }
     state.opened.push_back(std::make_unique<CryptoLibrary>(handle));
-    state.current.store(state.opened.back().get(), std::memory_order_release);
+    currentLibrary.store(state.opened.back().get(), std::memory_order_release);
     return state.opened.back().get();
 }
 

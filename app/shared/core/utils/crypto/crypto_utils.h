@@ -75,9 +75,17 @@ public:
     void* symbol(const char* name) const;
     // The address of one of the functions above; raises CryptoError (naming
     // the function) when the library lacks it.
-    void* function(Function which) const;
+    void* function(Function which) const {
+        void* address = functions[static_cast<std::size_t>(which)];
+        if (address == nullptr) {
+            raiseMissing(which);
+        }
+        return address;
+    }
 
 private:
+    [[noreturn]] static void raiseMissing(Function which);
+
     void* handle;
     std::array<void*, kFunctionCount> functions{};
 };
