@@ -301,8 +301,8 @@ public:
         std::printf(
             "*  against libsodium's Base64 decoding followed by Decrypt: the decoding is the\n"
             "   caller's input format, not the wrapper's overhead.\n"
-            "** the asynchronous encryptData: its coroutine frame, the arguments it takes over\n"
-            "   and the vector it returns cost about 100 ns a call, a tenth of Encrypt at 64 B.\n");
+            "** the asynchronous encryptData, outside the synchronous path: its coroutine frame,\n"
+            "   the arguments it takes over and the vector it returns are a fixed cost per call.\n");
     }
 
 private:
