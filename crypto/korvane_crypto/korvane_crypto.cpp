@@ -1,6 +1,7 @@
 #include "korvane_crypto.h"
 
-#include <openssl/crypto.h>
+#include "secret_bytes.h"
+
 #include <openssl/evp.h>
 #include <sodium.h>
 
@@ -9,8 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace {
+
+using korvane::SecretBytes;
+using korvane::wipeBytes;
 
 constexpr std::size_t kHeaderSize = 8;
 constexpr std::uint8_t kFormatVersion = 1;
@@ -74,31 +79,54 @@ const std::uint8_t* orEmpty(const std::uint8_t* buffer) {
     return buffer != nullptr ? buffer : &empty;
 }
 
-// The 32-byte key actually used for XChaCha20-Poly1305; wiped when it goes.
+// The 32-byte key actually used for XChaCha20-Poly1305. A key of that size is
+// used where the caller keeps it; any other is condensed into locked memory
+// that each thread keeps (sodium_malloc on every call would cost far more than
+// the encryption itself), wiped as soon as the call is done.
 class SymmetricKey {
 public:
     SymmetricKey() = default;
     SymmetricKey(const SymmetricKey&) = delete;
     SymmetricKey& operator=(const SymmetricKey&) = delete;
-    ~SymmetricKey() { sodium_memzero(bytes.data(), bytes.size()); }
-
-    bool derive(const std::uint8_t* key, std::uint64_t length) {
-        if (key == nullptr || length == 0) {
-            return false;
+    ~SymmetricKey() {
+        if (condensed != nullptr) {
+            wipeBytes(condensed, kKeySize);
         }
-        if (length == kKeySize) {
-            std::memcpy(bytes.data(), key, kKeySize);
-            return true;
-        }
-        return crypto_generichash(bytes.data(), bytes.size(), key, length,
-                                  reinterpret_cast<const unsigned char*>(kKeyHashContext),
-                                  sizeof(kKeyHashContext) - 1) == 0;
     }
 
-    const unsigned char* data() const { return bytes.data(); }
+    // 0, or the code to answer with.
+    std::int64_t derive(const std::uint8_t* key, std::uint64_t length) {
+        if (key == nullptr || length == 0) {
+            return KC_ERROR_INVALID_ARGUMENT;
+        }
+        if (length == kKeySize) {
+            bytes = key;
+            return 0;
+        }
+        try {
+            condensed = threadSlot().data();
+        } catch (const std::bad_alloc&) {
+            return KC_ERROR_INTERNAL;
+        }
+        if (crypto_generichash(condensed, kKeySize, key, length,
+                               reinterpret_cast<const unsigned char*>(kKeyHashContext),
+                               sizeof(kKeyHashContext) - 1) != 0) {
+            return KC_ERROR_INTERNAL;
+        }
+        bytes = condensed;
+        return 0;
+    }
+
+    const unsigned char* data() const { return bytes; }
 
 private:
-    std::array<unsigned char, kKeySize> bytes{};
+    static SecretBytes& threadSlot() {
+        thread_local SecretBytes slot = SecretBytes::locked(kKeySize);
+        return slot;
+    }
+
+    const unsigned char* bytes = nullptr;
+    unsigned char* condensed = nullptr;
 };
 
 void writeU32(std::uint8_t* out, std::uint32_t value) {
@@ -143,8 +171,8 @@ int64_t Encrypt(const uint8_t* data, uint64_t dataLength, const uint8_t* key, ui
         return KC_ERROR_OUTPUT_TOO_SMALL;
     }
     SymmetricKey symmetricKey;
-    if (!symmetricKey.derive(key, keyLength)) {
-        return KC_ERROR_INVALID_ARGUMENT;
+    if (const std::int64_t refused = symmetricKey.derive(key, keyLength); refused != 0) {
+        return refused;
     }
     std::memcpy(output, kSymmetricHeader.data(), kHeaderSize);
     std::uint8_t* nonce = output + kHeaderSize;
@@ -154,7 +182,7 @@ int64_t Encrypt(const uint8_t* data, uint64_t dataLength, const uint8_t* key, ui
     if (crypto_aead_xchacha20poly1305_ietf_encrypt(output + kHeaderSize + kNonceSize, &written, orEmpty(data),
                                                    dataLength, kSymmetricHeader.data(), kHeaderSize, nullptr, nonce,
                                                    symmetricKey.data()) != 0) {
-        sodium_memzero(output, needed);
+        wipeBytes(output, needed);
         return KC_ERROR_INTERNAL;
     }
     return static_cast<int64_t>(needed);
@@ -179,8 +207,8 @@ int64_t Decrypt(const uint8_t* data, uint64_t dataLength, const uint8_t* key, ui
         return KC_ERROR_OUTPUT_TOO_SMALL;
     }
     SymmetricKey symmetricKey;
-    if (!symmetricKey.derive(key, keyLength)) {
-        return KC_ERROR_INVALID_ARGUMENT;
+    if (const std::int64_t refused = symmetricKey.derive(key, keyLength); refused != 0) {
+        return refused;
     }
     std::uint8_t empty = 0;
     std::uint8_t* target = output != nullptr ? output : &empty;
@@ -189,7 +217,7 @@ int64_t Decrypt(const uint8_t* data, uint64_t dataLength, const uint8_t* key, ui
                                                    dataLength - kHeaderSize - kNonceSize, kSymmetricHeader.data(),
                                                    kHeaderSize, data + kHeaderSize, symmetricKey.data()) != 0) {
         if (output != nullptr) {
-            sodium_memzero(output, plainLength);
+            wipeBytes(output, plainLength);
         }
         return KC_ERROR_AUTHENTICATION;
     }
@@ -222,7 +250,7 @@ int64_t GenerateKeyPair(uint8_t* privateKey, uint64_t privateKeyLength, uint8_t*
         return KC_ERROR_INVALID_ARGUMENT;
     }
     if (crypto_box_keypair(publicKey, privateKey) != 0) {
-        sodium_memzero(privateKey, kBoxKeySize);
+        wipeBytes(privateKey, kBoxKeySize);
         return KC_ERROR_INTERNAL;
     }
     return 0;
@@ -255,7 +283,7 @@ int64_t EncryptAsymmetric(const uint8_t* data, uint64_t dataLength, const uint8_
     std::memcpy(output, kAsymmetricHeader.data(), kHeaderSize);
     // Fails for a low-order public key, which no honest key pair produces.
     if (crypto_box_seal(output + kHeaderSize, orEmpty(data), dataLength, publicKey) != 0) {
-        sodium_memzero(output, needed);
+        wipeBytes(output, needed);
         return KC_ERROR_INVALID_ARGUMENT;
     }
     return static_cast<int64_t>(needed);
@@ -287,10 +315,10 @@ int64_t DecryptAsymmetric(const uint8_t* data, uint64_t dataLength, const uint8_
     std::uint8_t* target = output != nullptr ? output : &empty;
     const int opened =
         crypto_box_seal_open(target, data + kHeaderSize, dataLength - kHeaderSize, publicKey.data(), privateKey);
-    sodium_memzero(publicKey.data(), publicKey.size());
+    wipeBytes(publicKey.data(), publicKey.size());
     if (opened != 0) {
         if (output != nullptr) {
-            sodium_memzero(output, plainLength);
+            wipeBytes(output, plainLength);
         }
         return KC_ERROR_AUTHENTICATION;
     }
@@ -341,7 +369,7 @@ int64_t DeriveKeyArgon2(const uint8_t* password, uint64_t passwordLength, const 
     }
     if (crypto_pwhash(output, outputLength, reinterpret_cast<const char*>(orEmpty(password)), passwordLength,
                       parameters + 16, ops, static_cast<std::size_t>(memoryKiB) * 1024, kArgon2Algorithm) != 0) {
-        sodium_memzero(output, outputLength);
+        wipeBytes(output, outputLength);
         return KC_ERROR_INTERNAL;
     }
     return static_cast<int64_t>(outputLength);
@@ -357,7 +385,7 @@ int64_t DeriveKeyPbkdf2(const uint8_t* password, uint64_t passwordLength, const 
     if (PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(orEmpty(password)), static_cast<int>(passwordLength),
                           orEmpty(salt), static_cast<int>(saltLength), static_cast<int>(iterations), EVP_sha256(),
                           static_cast<int>(outputLength), output) != 1) {
-        OPENSSL_cleanse(output, outputLength);
+        wipeBytes(output, outputLength);
         return KC_ERROR_INTERNAL;
     }
     return static_cast<int64_t>(outputLength);

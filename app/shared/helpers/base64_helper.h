@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,8 +12,11 @@ namespace korvane {
 
 // Base64 (RFC 4648) for the whole application: the standard alphabet and the
 // address-safe one, with "=" padding written, repaired or dropped. The crypto
-// wrapper and the tolerant text helpers share this one implementation so that
-// both agree on what counts as Base64.
+// wrapper and the tolerant text helpers share this one unit so that both agree
+// on what counts as Base64. The characters are converted by libsodium (in
+// constant time, straight into the caller's memory, so a key can be decoded
+// into locked memory); this unit only decides what the text's data characters
+// are and which alphabet they use.
 class Base64 {
 public:
     enum class Alphabet {
@@ -32,7 +36,9 @@ public:
 
     // Strict decoding: the text must be a multiple of 4 characters, use only
     // the given alphabet and carry "=" only as the final one or two characters.
-    // No white space is skipped. Gives no value for anything else.
+    // No white space is skipped. Bits of the last character beyond the last
+    // byte are ignored, as RFC 4648 allows (older writers left them set).
+    // Gives no value for anything else.
     static std::optional<std::vector<std::uint8_t>> decode(std::string_view text,
                                                            Alphabet alphabet = Alphabet::Standard);
 
@@ -45,6 +51,15 @@ public:
     // Lenient decoding for values from outside: the padding is repaired first
     // and either alphabet is accepted (not both in one text).
     static std::optional<std::vector<std::uint8_t>> decodeAnyAlphabet(std::string_view text);
+
+    // The forms above writing into the caller's memory (a key's locked buffer,
+    // say), which must hold maxDecodedSize(text.size()) bytes: the number of
+    // bytes written, or no value when the text is refused (the memory may then
+    // hold part of the bytes).
+    static constexpr std::size_t maxDecodedSize(std::size_t textSize) { return (textSize + 3) / 4 * 3; }
+    static std::optional<std::size_t> decodeInto(std::string_view text, std::span<std::uint8_t> out,
+                                                 Alphabet alphabet = Alphabet::Standard);
+    static std::optional<std::size_t> decodeAnyAlphabetInto(std::string_view text, std::span<std::uint8_t> out);
 
     // Appends "==" when the length is 2 modulo 4 and "=" when it is 3 modulo 4;
     // any other text is returned unchanged (1 modulo 4 stays invalid).

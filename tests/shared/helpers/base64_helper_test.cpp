@@ -57,6 +57,55 @@ TEST(Base64, StrictDecodingRejectsMalformedTexts) {
     }
 }
 
+// Bytes from 0x80 up are no Base64 characters, wherever they stand (the
+// libsodium underneath would take them for some).
+TEST(Base64, BytesAboveAsciiAreRefusedByEveryDecoder) {
+    for (const std::string_view text :
+         {"\xEA\xFF", "\x80\x80\x80\x80", "Zm9vYmFy\xC3\xA9Zm9v", "Zm9\xFF", "QUJD\xC0==="}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+        EXPECT_EQ(Base64::decode(text), std::nullopt);
+        EXPECT_EQ(Base64::decode(text, Base64::Alphabet::UrlSafe), std::nullopt);
+        EXPECT_EQ(Base64::decodeAnyAlphabet(text), std::nullopt);
+        EXPECT_FALSE(StringHelper::isBase64Encoded(text));
+    }
+}
+
+// Set bits after the last byte are ignored, not refused: key texts such as
+// "hunter2" have always been read as Base64, and the key bytes of stored
+// values depend on it.
+TEST(Base64, BitsBeyondTheLastByteAreIgnored) {
+    EXPECT_EQ(Base64::decode("QR=="), bytesOf("A"));
+    EXPECT_EQ(Base64::decode("QUJ="), bytesOf("AB"));
+    EXPECT_EQ(Base64::decodeAnyAlphabet("QR"), bytesOf("A"));
+    EXPECT_TRUE(StringHelper::isBase64Encoded("hunter2"));
+    EXPECT_EQ(StringHelper::base64DecodeSafe("hunter2"), (Bytes{0x86, 0xE9, 0xED, 0x7A, 0xBD}));
+}
+
+TEST(Base64, DecodingIntoTheCallersMemoryAgreesWithTheVectorForms) {
+    struct Case {
+        std::string_view text;
+        bool lenient;
+    };
+    const Case cases[] = {
+        {"", false},      {"Zm9vYg==", false}, {"Zm9vYg", false}, {"-_-_", false},    {"QR==", false},
+        {"Zm9vYg", true}, {"-_-_", true},      {"a+b_", true},    {"Zm9vYmE=", true}, {"", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.lenient ? " (lenient)" : " (strict)"));
+        const auto expected = c.lenient ? Base64::decodeAnyAlphabet(c.text) : Base64::decode(c.text);
+        Bytes out(Base64::maxDecodedSize(c.text.size()));
+        const auto size = c.lenient ? Base64::decodeAnyAlphabetInto(c.text, out) : Base64::decodeInto(c.text, out);
+        ASSERT_EQ(size.has_value(), expected.has_value());
+        if (size) {
+            EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(*size)), *expected);
+        }
+    }
+    // Memory too small for the bytes is refused, never overrun.
+    Bytes small(3);
+    EXPECT_EQ(Base64::decodeInto("Zm9vYg==", small), std::nullopt);
+    EXPECT_EQ(Base64::decodeAnyAlphabetInto("Zm9vYg", small), std::nullopt);
+}
+
 TEST(Base64, PaddingIsAddedAndRemovedByLength) {
     EXPECT_EQ(Base64::addPadding("abcdef"), "abcdef==");
     EXPECT_EQ(Base64::addPadding("abcdefg"), "abcdefg=");

@@ -1,5 +1,6 @@
 #include "shared/helpers/telemetry/open_search.h"
 
+#include "runtime/bounded_json.h"
 #include "shared/core/http/http_client.h"
 #include "shared/core/utils/environment/configuration.h"
 #include "shared/helpers/base64_helper.h"
@@ -394,8 +395,9 @@ QCoro::Task<bool> OpenSearch::sendBatch(std::string address, std::string authori
             co_return false;
         }
         if (response.body.contains("\"errors\":true")) {
-            const auto answer = nlohmann::json::parse(response.body.toStdString(), nullptr, false);
-            if (answer.is_object() && answer.value("errors", nlohmann::json()) == true) {
+            const auto answer = json::parse(
+                std::string_view(response.body.constData(), static_cast<std::size_t>(response.body.size())));
+            if (answer && answer->is_object() && answer->value("errors", nlohmann::json()) == true) {
                 qDebug().noquote() << QStringLiteral("Errors detected in the bulk updated.");
                 co_return false;
             }

@@ -5,9 +5,8 @@
 #include "runtime/clock.h"
 #include "runtime/error_sink.h"
 #include "runtime/errors.h"
+#include "shared/helpers/base64_helper.h"
 #include "shared/helpers/string_helper.h"
-
-#include <QByteArray>
 
 #include <cstdint>
 #include <exception>
@@ -38,18 +37,13 @@ std::vector<std::string_view> splitAtDots(std::string_view text) {
 }
 
 nlohmann::json decodePayload(std::string_view part) {
-    QByteArray encoded(part.data(), static_cast<qsizetype>(part.size()));
-    while (encoded.size() % 4 != 0) {
-        encoded.append('=');
-    }
-    const auto decoded = QByteArray::fromBase64Encoding(
-        encoded, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = Base64::decode(Base64::addPadding(part), Base64::Alphabet::UrlSafe);
     if (!decoded) {
         throw std::runtime_error("Invalid payload");
     }
     json::ParseError error;
-    auto payload = json::parse(
-        std::string_view(decoded.decoded.constData(), static_cast<std::size_t>(decoded.decoded.size())), &error);
+    auto payload =
+        json::parse(std::string_view(reinterpret_cast<const char*>(decoded->data()), decoded->size()), &error);
     if (!payload) {
         // Never the payload text itself: the error id, or the depth bound.
         throw std::runtime_error(error.kind == json::ParseError::Kind::TooDeep

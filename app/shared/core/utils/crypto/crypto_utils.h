@@ -1,10 +1,14 @@
 #pragma once
 
+#include "secret_bytes.h"
+
 #include <QCoro/QCoroTask>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,41 +29,65 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Zero-filled native memory handed to the library. Owns its bytes, wipes them
-// and frees them exactly once.
+// Zero-filled memory for code that hands the library a buffer of its own (the
+// wrapper itself passes the caller's memory straight through). Owns its bytes
+// (a plain SecretBytes), wipes them and frees them exactly once.
 class NativeBuffer {
 public:
     NativeBuffer() = default;
-    explicit NativeBuffer(std::size_t size);
-    explicit NativeBuffer(const Bytes& bytes);
-    NativeBuffer(const NativeBuffer&) = delete;
-    NativeBuffer& operator=(const NativeBuffer&) = delete;
-    NativeBuffer(NativeBuffer&& other) noexcept;
-    NativeBuffer& operator=(NativeBuffer&& other) noexcept;
-    ~NativeBuffer();
+    explicit NativeBuffer(std::size_t size) : bytes(size) {}
+    explicit NativeBuffer(const Bytes& source) : bytes(source.data(), source.size()) {}
 
     // Null for an empty buffer, which the library reads as "no bytes".
-    std::uint8_t* data() const { return bytes; }
-    std::uint64_t size() const { return length; }
+    std::uint8_t* data() const { return bytes.data(); }
+    std::uint64_t size() const { return bytes.size(); }
     Bytes copy(std::size_t count) const;
 
 private:
-    void release() noexcept;
-
-    std::uint8_t* bytes = nullptr;
-    std::size_t length = 0;
+    // The library writes through a const buffer's pointer, as it always could.
+    mutable SecretBytes bytes;
 };
 
-// The opened cryptography library. Opened once per process and never closed.
+// The opened cryptography library, opened once per process and never closed.
+// The functions the wrapper calls are looked up once, when it is opened.
 class CryptoLibrary {
 public:
-    explicit CryptoLibrary(void* libraryHandle) : handle(libraryHandle) {}
+    enum class Function {
+        EncryptSize,
+        Encrypt,
+        Decrypt,
+        GenerateKey,
+        GenerateKeyPairSize,
+        GenerateKeyPair,
+        EncryptAsymmetricSize,
+        EncryptAsymmetric,
+        DecryptAsymmetric,
+        GetDefaultArgon2ParametersSize,
+        GetDefaultArgon2Parameters,
+        DeriveKeyArgon2,
+        DeriveKeyPbkdf2,
+    };
+    static constexpr std::size_t kFunctionCount = 13;
+
+    explicit CryptoLibrary(void* libraryHandle);
 
     // Looks a function up by its exported name; raises CryptoError when missing.
     void* symbol(const char* name) const;
+    // The address of one of the functions above; raises CryptoError (naming
+    // the function) when the library lacks it.
+    void* function(Function which) const {
+        void* address = functions[static_cast<std::size_t>(which)];
+        if (address == nullptr) {
+            raiseMissing(which);
+        }
+        return address;
+    }
 
 private:
+    [[noreturn]] static void raiseMissing(Function which);
+
     void* handle;
+    std::array<void*, kFunctionCount> functions{};
 };
 
 // The per-entry keys that protected values are decrypted with: `passwordKey`
@@ -109,6 +137,10 @@ public:
     // strict standard Base64 and when the library cannot be opened.
     static std::optional<std::string> decryptDataDesktopSync(const std::optional<std::string>& data,
                                                              const std::optional<Bytes>& key);
+    // The same for a ciphertext already held as bytes: nothing is copied on
+    // the way in, the library writes the plaintext straight into the result.
+    static std::optional<std::string> decryptDataDesktopSync(std::span<const std::uint8_t> data,
+                                                             std::span<const std::uint8_t> key);
 
     // `length` random bytes. Raises when the library cannot be opened.
     static QCoro::Task<Bytes> generateKey(int length);
@@ -175,15 +207,12 @@ public:
 
 private:
     static CryptoLibrary& requireLibrary();
-    static std::optional<CryptoData> decryptDesktop(const Bytes& data, const Bytes& key, bool asBytes);
     static std::optional<CryptoData> decryptDataNow(const std::optional<CryptoData>& data,
                                                     const std::optional<CryptoData>& key, bool asBytes);
     static std::optional<CryptoData> encryptDataNow(const CryptoData& data, const CryptoData& key, bool asBase64);
     static std::optional<std::string> decryptOfflineSensitiveNow(const std::string& value,
                                                                  const std::optional<EntryKeys>& entryMetadata);
-    static std::optional<std::string> decryptPasswordValueWith(const std::optional<CryptoData>& data,
-                                                               const std::string& key);
-    static std::optional<Bytes> toByteList(const std::optional<CryptoData>& value);
+    static std::optional<std::string> decryptPasswordValueWith(const std::string* data, const std::string& key);
 };
 
 }  // namespace korvane

@@ -1,5 +1,10 @@
 #include "shared/core/utils/otp/base32_helper.h"
 
+#include "shared/core/utils/crypto/qt_wipe_helper.h"
+
+#include <QByteArray>
+#include <QString>
+
 namespace korvane {
 
 namespace {
@@ -21,11 +26,14 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-}  // namespace
+// Most bytes a text can decode to.
+std::size_t roomFor(std::string_view text) {
+    return text.size() * 5 / 8;
+}
 
-std::optional<std::vector<std::uint8_t>> Base32::decode(std::string_view text) {
-    std::vector<std::uint8_t> out;
-    out.reserve(text.size() * 5 / 8);
+// Decodes into `out` (roomFor(text) bytes) and gives the number written.
+std::optional<std::size_t> decodeInto(std::string_view text, std::uint8_t* out) {
+    std::size_t written = 0;
     std::uint32_t buffer = 0;
     int bits = 0;
     std::size_t symbols = 0;
@@ -47,7 +55,7 @@ std::optional<std::vector<std::uint8_t>> Base32::decode(std::string_view text) {
         bits += 5;
         if (bits >= 8) {
             bits -= 8;
-            out.push_back(static_cast<std::uint8_t>((buffer >> bits) & 0xFFu));
+            out[written++] = static_cast<std::uint8_t>((buffer >> bits) & 0xFFu);
         }
         buffer &= (1u << bits) - 1u;
     }
@@ -57,8 +65,44 @@ std::optional<std::vector<std::uint8_t>> Base32::decode(std::string_view text) {
         case 6:
             return std::nullopt;
         default:
-            return out;
+            return written;
     }
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> Base32::decode(std::string_view text) {
+    std::vector<std::uint8_t> out(roomFor(text));
+    const auto size = decodeInto(text, out.data());
+    if (!size) {
+        return std::nullopt;
+    }
+    out.resize(*size);
+    return out;
+}
+
+std::optional<SecretBytes> Base32::decodeSecret(std::string_view text) {
+    SecretBytes out = SecretBytes::locked(roomFor(text));
+    const auto size = decodeInto(text, out.data());
+    if (!size) {
+        return std::nullopt;
+    }
+    out.resize(*size);
+    return out;
+}
+
+std::string Base32::upperCased(std::string_view secret) {
+    QString text = QString::fromUtf8(secret.data(), static_cast<qsizetype>(secret.size()));
+    QString upper = text.toUpper();
+    // When nothing changed, toUpper shares the buffer: dropping the first
+    // reference leaves `upper` its only owner, to be wiped below.
+    wipeQString(text);
+    text.clear();
+    QByteArray bytes = upper.toUtf8();
+    wipeQString(upper);
+    std::string result(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    wipeQByteArray(bytes);
+    return result;
 }
 
 }  // namespace korvane

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "secret_bytes.h"
+
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +21,12 @@ namespace korvane {
 class Base32 {
 public:
     static std::optional<std::vector<std::uint8_t>> decode(std::string_view text);
+    // The same into locked memory, for a secret about to be used as a key.
+    static std::optional<SecretBytes> decodeSecret(std::string_view text);
+
+    // A secret upper-cased as Unicode does it (a typed secret may use any
+    // letter); the Qt copies made on the way are wiped.
+    static std::string upperCased(std::string_view secret);
 };
 
 }  // namespace korvane

@@ -2,12 +2,10 @@
 
 #include "shared/core/utils/otp/base32_helper.h"
 
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
 #include <array>
-#include <vector>
 
 // The clock-free half of OTPUtils: the RFC 4226/6238 computation itself. It
 // lives in its own library so that the fuzz build, which cannot compile the
@@ -15,16 +13,6 @@
 namespace korvane {
 
 namespace {
-
-// The decoded secret is key material: wipe it when it goes out of scope.
-struct WipedBytes {
-    std::vector<std::uint8_t> bytes;
-    ~WipedBytes() {
-        if (!bytes.empty()) {
-            OPENSSL_cleanse(bytes.data(), bytes.size());
-        }
-    }
-};
 
 const EVP_MD* digestOf(TotpAlgorithm algorithm) {
     switch (algorithm) {
@@ -86,14 +74,13 @@ std::optional<std::string> OTPUtils::totpCodeAt(std::string_view base32Secret, s
     if (period <= 0) {
         return std::nullopt;
     }
-    WipedBytes key;
-    auto decoded = Base32::decode(base32Secret);
-    if (!decoded) {
+    // The decoded secret is key material: it lives in locked memory.
+    const auto key = Base32::decodeSecret(base32Secret);
+    if (!key) {
         return std::nullopt;
     }
-    key.bytes = std::move(*decoded);
     const std::int64_t counter = floorDiv(floorDiv(unixMillis, 1000), period);
-    return hotpCode(key.bytes, static_cast<std::uint64_t>(counter), algorithm, digits);
+    return hotpCode(key->span(), static_cast<std::uint64_t>(counter), algorithm, digits);
 }
 
 }  // namespace korvane

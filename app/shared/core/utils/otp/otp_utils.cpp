@@ -1,10 +1,9 @@
 #include "shared/core/utils/otp/otp_utils.h"
 
 #include "runtime/clock.h"
+#include "shared/core/utils/otp/base32_helper.h"
 
 #include <QString>
-
-#include <openssl/crypto.h>
 
 #include <charconv>
 #include <chrono>
@@ -49,24 +48,25 @@ std::optional<std::string> OTPUtils::generateTotp(std::string_view /*account*/,
     if (!secret) {
         return std::nullopt;
     }
-    QByteArray upper = QString::fromStdString(*secret).toUpper().toUtf8();
+    std::string upper = Base32::upperCased(*secret);
     const auto millis = std::chrono::floor<std::chrono::milliseconds>(clock.now().time_since_epoch()).count();
-    auto code = totpCodeAt(std::string_view(upper.constData(), static_cast<std::size_t>(upper.size())), millis,
-                           algorithm, digitsValue, periodValue);
-    OPENSSL_cleanse(upper.data(), static_cast<std::size_t>(upper.size()));
+    auto code = totpCodeAt(upper, millis, algorithm, digitsValue, periodValue);
+    wipeString(upper);
     return code;
 }
 
 std::string OTPUtils::generateTotpFromUrl(std::string_view url, const Clock& clock) {
     static const std::string none = "000000";
     try {
-        const auto parameters = TotpParameters::fromUrl(url);
+        auto parameters = TotpParameters::fromUrl(url);
         if (!parameters) {
             return none;
         }
         const auto millis = std::chrono::floor<std::chrono::milliseconds>(clock.now().time_since_epoch()).count();
-        return totpCodeAt(parameters->secret, millis, parameters->algorithm, parameters->digits, parameters->period)
-            .value_or(none);
+        auto code =
+            totpCodeAt(parameters->secret, millis, parameters->algorithm, parameters->digits, parameters->period);
+        wipeString(parameters->secret);
+        return code.value_or(none);
     } catch (const std::exception&) {
         return none;
     }

@@ -1,8 +1,9 @@
 #include "shared/core/utils/otp/totp_parameters.h"
 
 #include "runtime/utf8.h"
-
-#include <QString>
+#include "secret_bytes.h"
+#include "shared/core/utils/otp/base32_helper.h"
+#include "shared/helpers/base64_helper.h"
 
 #include <charconv>
 #include <cstdint>
@@ -30,6 +31,7 @@ std::string percentDecode(std::string_view text, bool plusIsSpace) {
         }
     }
     if (!utf8::isValid(out)) {
+        wipeString(out);
         throw TotpUrlFormatError("Invalid URL encoding: percent-decoded text is not UTF-8");
     }
     return out;
@@ -91,26 +93,50 @@ std::optional<std::string> firstPathSegment(std::string_view path) {
     return percentDecode(path.substr(0, path.find('/')), false);
 }
 
+// The query's parameters. One of them is the secret, so every value is wiped
+// when it is replaced and when the parameters go, however the reading ends.
+struct QueryParameters {
+    std::map<std::string, std::string> values;
+
+    QueryParameters() = default;
+    QueryParameters(const QueryParameters&) = delete;
+    QueryParameters& operator=(const QueryParameters&) = delete;
+    ~QueryParameters() {
+        for (auto& entry : values) {
+            wipeString(entry.second);
+        }
+    }
+
+    void set(std::string name, std::string value) {
+        std::string& slot = values[std::move(name)];
+        wipeString(slot);
+        slot = std::move(value);
+    }
+
+    const std::string* find(const char* name) const {
+        const auto found = values.find(name);
+        return found == values.end() ? nullptr : &found->second;
+    }
+};
+
 // Later duplicates win; an element with an empty name is skipped.
-std::map<std::string, std::string> queryParameters(std::string_view query) {
-    std::map<std::string, std::string> result;
+void readQuery(std::string_view query, QueryParameters& result) {
     while (true) {
         const auto amp = query.find('&');
         const auto element = query.substr(0, amp);
         const auto equals = element.find('=');
         if (equals == std::string_view::npos) {
             if (!element.empty()) {
-                result[percentDecode(element, true)] = std::string();
+                result.set(percentDecode(element, true), std::string());
             }
         } else if (equals != 0) {
-            result[percentDecode(element.substr(0, equals), true)] = percentDecode(element.substr(equals + 1), true);
+            result.set(percentDecode(element.substr(0, equals), true), percentDecode(element.substr(equals + 1), true));
         }
         if (amp == std::string_view::npos) {
             break;
         }
         query.remove_prefix(amp + 1);
     }
-    return result;
 }
 
 // A decimal integer with optional sign and surrounding white space, as the
@@ -139,11 +165,6 @@ std::optional<int> parseDecimal(std::string_view text) {
     return value;
 }
 
-std::string upperCased(std::string_view text) {
-    // Unicode-aware, as the secret may be typed with any letter.
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUpper().toStdString();
-}
-
 }  // namespace
 
 std::string_view totpAlgorithmName(TotpAlgorithm algorithm) {
@@ -167,14 +188,13 @@ std::optional<TotpParameters> TotpParameters::fromUrl(std::string_view url) {
 
     TotpParameters result;
     result.label = firstPathSegment(parts.path).value_or("Unknown");
-    const auto query = queryParameters(parts.query);
-    const auto value = [&query](const char* name) -> const std::string* {
-        const auto found = query.find(name);
-        return found == query.end() ? nullptr : &found->second;
-    };
+    QueryParameters query;
+    readQuery(parts.query, query);
+    const auto value = [&query](const char* name) { return query.find(name); };
 
     const auto* secret = value("secret");
-    result.secret = secret ? upperCased(*secret) : std::string();
+    // Unicode-aware, as the secret may be typed with any letter.
+    result.secret = secret ? Base32::upperCased(*secret) : std::string();
     if (const auto* algorithm = value("algorithm")) {
         if (*algorithm == "SHA256") {
             result.algorithm = TotpAlgorithm::SHA256;
@@ -186,6 +206,7 @@ std::optional<TotpParameters> TotpParameters::fromUrl(std::string_view url) {
         return std::nullopt;
     }
     if (!isValidBase32(result.secret) && !isValidBase64Padded(result.secret)) {
+        wipeString(result.secret);
         return std::nullopt;
     }
     const auto* issuer = value("issuer");
@@ -211,25 +232,8 @@ bool TotpParameters::isValidBase32(std::string_view text) {
 }
 
 bool TotpParameters::isValidBase64Padded(std::string_view text) {
-    if (text.size() % 4 != 0) {
-        return false;
-    }
-    std::size_t padding = 0;
-    while (padding < text.size() && padding < 3 && text[text.size() - 1 - padding] == '=') {
-        ++padding;
-    }
-    if (padding > 2) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size() - padding; ++i) {
-        const char c = text[i];
-        const bool valid =
-            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-        if (!valid) {
-            return false;
-        }
-    }
-    return true;
+    // Told by its characters alone: decoding would copy the secret.
+    return text.empty() || (text.size() % 4 == 0 && Base64::detectAlphabet(text) == Base64::Alphabet::Standard);
 }
 
 std::string TotpParameters::urlFromParameters(const TotpParameters& parameters) {

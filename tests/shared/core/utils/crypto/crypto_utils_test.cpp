@@ -74,6 +74,17 @@ TEST_F(CryptoUtilsTest, KeyTextsAreBase64WhenTheyAreElseUtf8) {
               CryptoData(std::string("value")));
 }
 
+// A key text with set bits after its last byte has always counted as Base64;
+// values encrypted with such a key must keep decrypting with the same bytes.
+TEST_F(CryptoUtilsTest, KeyTextWithSpareBitsStillCountsAsBase64) {
+    const Bytes keyBytes{0x86, 0xE9, 0xED, 0x7A, 0xBD};
+    const auto sealed = waitForResult(CryptoUtils::encryptData(std::string("value"), std::string("hunter2")));
+    ASSERT_TRUE(sealed);
+    EXPECT_EQ(waitForResult(CryptoUtils::decryptData(*sealed, keyBytes)), CryptoData(std::string("value")));
+    EXPECT_EQ(waitForResult(CryptoUtils::decryptData(*sealed, std::string("hunter2"))),
+              CryptoData(std::string("value")));
+}
+
 TEST_F(CryptoUtilsTest, DecryptDataAnswersNoValueForMissingOrEmptyInputWithoutTheLibrary) {
     // Pointed at a missing file: touching the library would leave a note.
     useLibrary("libKorvaneCryptoNotThere.so");
@@ -98,6 +109,37 @@ TEST_F(CryptoUtilsTest, MalformedUtf8DecryptsToReplacementCharacters) {
     EXPECT_THAT(std::get<std::string>(*text), HasSubstr("\xEF\xBF\xBD"));
     EXPECT_THAT(CryptoUtils::decodeDecryptedBytes({0xE2, 0x82, 'x'}), ::testing::EndsWith("\xEF\xBF\xBDx"));
     EXPECT_EQ(CryptoUtils::decodeDecryptedBytes(bytesOf("caf\xC3\xA9")), "caf\xC3\xA9");
+}
+
+// The text forms give exactly what QString::fromUtf8 makes of the plaintext:
+// well-formed text unchanged, malformed sequences as U+FFFD, a leading
+// byte-order mark dropped. The byte and text forms of the batch call agree.
+TEST_F(CryptoUtilsTest, DecryptedTextIsWhatQStringMakesOfThePlaintext) {
+    const Bytes key = pattern(32);
+    const std::string ascii(70, 'a');
+    const std::vector<std::string> plaintexts = {
+        "",
+        ascii,
+        ascii + "caf\xC3\xA9" + ascii + "\xF0\x9F\x94\x91",
+        "\xEF\xBB\xBF" + ascii,
+        ascii + "\xFF" + ascii,
+        ascii + "\xE2\x82",
+        "ok\xC3\x28" + ascii,
+        std::string("nul\0inside", 10),
+    };
+    for (const std::string& plain : plaintexts) {
+        SCOPED_TRACE(::testing::PrintToString(plain));
+        const std::string expected =
+            QString::fromUtf8(plain.data(), static_cast<qsizetype>(plain.size())).toUtf8().toStdString();
+        const auto sealed = waitForResult(CryptoUtils::encryptData(bytesOf(plain), key, false));
+        ASSERT_TRUE(sealed);
+        const Bytes& sealedBytes = std::get<Bytes>(*sealed);
+        const std::string base64 = Base64::encode(std::span<const std::uint8_t>(sealedBytes));
+        EXPECT_EQ(CryptoUtils::decryptDataDesktopSync(sealedBytes, key), expected);
+        EXPECT_EQ(CryptoUtils::decryptDataDesktopSync(base64, key), expected);
+        EXPECT_EQ(waitForResult(CryptoUtils::decryptData(sealedBytes, key)), CryptoData(expected));
+        EXPECT_EQ(CryptoUtils::decodeDecryptedBytes(bytesOf(plain)), expected);
+    }
 }
 
 TEST_F(CryptoUtilsTest, AlteredCiphertextGivesNoValueNeverGarbage) {

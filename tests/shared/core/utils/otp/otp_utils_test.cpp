@@ -207,13 +207,28 @@ TEST(Base32, DecodesRfc4648VectorsAndToleratesCommonForms) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const auto decoded = Base32::decode(c.text);
+        // The secret form decodes the same bytes into locked memory.
+        const auto secret = Base32::decodeSecret(c.text);
         if (!c.bytes) {
             EXPECT_FALSE(decoded);
+            EXPECT_FALSE(secret);
             continue;
         }
         ASSERT_TRUE(decoded);
         EXPECT_EQ(std::string(decoded->begin(), decoded->end()), *c.bytes);
+        ASSERT_TRUE(secret);
+        EXPECT_EQ(secret->view(), *c.bytes);
+        EXPECT_TRUE(secret->isLocked() || secret->empty());
     }
+}
+
+// Secrets are upper-cased as Unicode does it, so a letter typed on any
+// keyboard that upper-cases into the Base32 alphabet still counts.
+TEST(Base32, SecretsAreUpperCasedAsUnicodeDoes) {
+    EXPECT_EQ(Base32::upperCased("jbswy3dp"), "JBSWY3DP");
+    EXPECT_EQ(Base32::upperCased("JBSWY3DP"), "JBSWY3DP");
+    EXPECT_EQ(Base32::upperCased("stra\xC3\x9F"), "STRASS");
+    EXPECT_EQ(Base32::upperCased(""), "");
 }
 
 }  // namespace
