@@ -424,6 +424,12 @@ RECORDS = {
     "SoftwareContactItem": expect(6, first="ContactID", last=UNKNOWN_PROPERTIES, resolved=5, protects=1),
     "CustomParameters": expect(51, first="ExtraParametersData", last="IsEmpty", at={"Parameter1Value": 9, "ParametersData": 43}, resolved=28, protects=5),
     "ParameterData": expect(10, first="DefaultValue", last="IsEmpty", resolved=5),
+    # ---- Entry auxiliary and PAM records.
+    # ---- end of the auxiliary and PAM records.
+    # ---- Terminal and shell session records.
+    # ---- end of the terminal and shell session records.
+    # ---- File-transfer, tool and tunnel session records.
+    # ---- end of the file-transfer, tool and tunnel session records.
 }
 
 # The entry record is declared in groups; inside a group the keys are sorted
