@@ -429,6 +429,36 @@ RECORDS = {
     # ---- Terminal and shell session records.
     # ---- end of the terminal and shell session records.
     # ---- File-transfer, tool and tunnel session records.
+    # The five prompt defaults and their protected forms are flat members;
+    # "UseDefaultWorkingDirectory", "UserName", "UseShellExecute" sort
+    # ignoring case.
+    "CmdConnection": expect(48, first=UNKNOWN_PROPERTIES, last="IsEmpty", at={"UseDefaultWorkingDirectory": 45, "UserName": 46, "UseShellExecute": 47}, resolved=30, protects=7),
+    "WindowsTerminalConnection": expect(4, first=UNKNOWN_PROPERTIES, last="IsEmpty", at={"ContextList": 2, "Contexts": 3}, resolved=2),
+    # Neither the context nor the profile derives from BaseConnection: their
+    # "UnknownProperties" stands in its alphabetical place, and so does the
+    # context's "IsEmpty".
+    "WindowsTerminalContext": expect(32, first="Arguments", last="WorkingDirectory", at={"IsEmpty": 5, UNKNOWN_PROPERTIES: 31}, resolved=23, protects=5),
+    "WindowsTerminalProfile": expect(31, first="AltGrAliasing", last="IsEmpty", at={UNKNOWN_PROPERTIES: 29, "UseAcrylic": 30}, resolved=18),
+    "FtpConnection": expect(89, first=UNKNOWN_PROPERTIES, last="VerboseLevel", at={"SshEngine": 75, "SSHGatewayMode": 76, "SSHGateways": 77, "SshSession": 78}, resolved=38, protects=6),
+    "ScpConnection": expect(62, first=UNKNOWN_PROPERTIES, last="VerboseLevel", at={"SshAlgorithmMacList": 54, "SSHGatewayMode": 55, "UseSshAuthenticationAgent": 60, "UseSSHGateway": 61}, resolved=33, protects=5),
+    "WebDavConnection": expect(57, first=UNKNOWN_PROPERTIES, last="VerboseLevel", resolved=32, protects=6),
+    "S3Connection": expect(13, first=UNKNOWN_PROPERTIES, last="ShowLocalFiles", resolved=7, protects=1),
+    "AzureStorageConnection": expect(11, first=UNKNOWN_PROPERTIES, last="UseSSL", resolved=5, protects=1),
+    "DropBoxConnection": expect(15, first=UNKNOWN_PROPERTIES, last="UserToken", resolved=8, protects=2),
+    # Its "RefreshToken" is plain text: no protected member.
+    "SkyDriveConnection": expect(8, first=UNKNOWN_PROPERTIES, last="UseMyAccountSettings", resolved=4),
+    "SMBConnection": expect(8, first=UNKNOWN_PROPERTIES, last="UserName", resolved=6, protects=1),
+    "FileExplorerConnection": expect(13, first=UNKNOWN_PROPERTIES, last="ViewStyle", resolved=6, protects=1),
+    "RunAsConnection": expect(13, first=UNKNOWN_PROPERTIES, last="UserVaultSearchString", resolved=8, protects=1),
+    "ScriptConnection": expect(12, first=UNKNOWN_PROPERTIES, last="UserName", resolved=8, protects=1),
+    "ScriptDashboardConnection": expect(9, first=UNKNOWN_PROPERTIES, last="SystemScriptsMode", resolved=1),
+    # The macOS record has the same members in the same order.
+    "ProxyTunnelConnection": expect(13, first=UNKNOWN_PROPERTIES, last="Username", resolved=6, protects=1),
+    "ProxyTunnelConnectionMac": expect(13, first=UNKNOWN_PROPERTIES, last="Username", resolved=6, protects=1),
+    # Items of the gateway tunnel's lists: "UnknownProperties" is their own
+    # member and comes last.
+    "WirletListener": expect(7, first="BindAddr", last=UNKNOWN_PROPERTIES, resolved=4),
+    "PlenthRule": expect(3, first="Description", last=UNKNOWN_PROPERTIES, resolved=2),
     # ---- end of the file-transfer, tool and tunnel session records.
 }
 
@@ -483,6 +513,8 @@ PROTECTED_PARTNERS = {
     },
     "DataReportParameter": {"SafeParamDefault": "ParameterDefaultValue"},
     "CustomParameters": {"SafeParam%dDefault" % n: "Parameter%dDefaultValue" % n for n in range(1, 6)},
+    "CmdConnection": {"SafeParam%dDefault" % n: "Parameter%dDefaultValue" % n for n in range(1, 6)},
+    "WindowsTerminalContext": {"SafeParam%dDefault" % n: "Parameter%dDefaultValue" % n for n in range(1, 6)},
 }
 # Keys where "Safe" means a bank's safe-deposit box or a CyberArk safe: they
 # hold no protected form.
