@@ -329,7 +329,7 @@ TEST(RecordFixtures, UnmodelledFamiliesTravelByteForByte) {
     const std::string input = fixture("unmodelled_family.json");
     const ordered_json source = ordered_json::parse(input);
     const ordered_json written = Connection::fromJsonText(input).toJson();
-    for (const char* family : {"RDP", "MetaInformation"}) {
+    for (const char* family : {"RDP", "Ticketing"}) {
         EXPECT_EQ(written[family].dump(), source[family].dump()) << family;
     }
     const std::string text = Connection::fromJsonText(input).toJsonText();
