@@ -315,9 +315,10 @@ def first_letter_forms(key):
     return key[:1].upper() + key[1:], key[:1].lower() + key[1:]
 
 
-def expect(members, first=None, last=None, at=None, tail=None, searchable=0, resolved=0, protects=0):
+def expect(members, first=None, last=None, at=None, tail=None, searchable=0, resolved=0, protects=0, kinds=None):
     return {
         "members": members,
+        "kinds": kinds,
         "first": first,
         "last": last,
         "at": at or {},
@@ -329,8 +330,9 @@ def expect(members, first=None, last=None, at=None, tail=None, searchable=0, res
 
 
 # What the data must hold for each record: member count (UnknownProperties of
-# the BaseConnection records included), keys in fixed places, and how many
-# members are searchable, carried by the resolved copy and protected forms.
+# the BaseConnection records included), keys in fixed places, how many
+# members are searchable, carried by the resolved copy and protected forms,
+# and, where given, how many members there are of each kind.
 # Every record file needs an entry here, so that no record escapes its counts.
 RECORDS = {
     "Connection": expect(
@@ -425,12 +427,20 @@ RECORDS = {
     "CustomParameters": expect(51, first="ExtraParametersData", last="IsEmpty", at={"Parameter1Value": 9, "ParametersData": 43}, resolved=28, protects=5),
     "ParameterData": expect(10, first="DefaultValue", last="IsEmpty", resolved=5),
     # ---- Entry auxiliary and PAM records.
-    "ConnectionMetaInformation": expect(175, first=UNKNOWN_PROPERTIES, last="IsEmpty", protects=7),
-    "BaseConnectionOverride": expect(169, first="AudioQualityMode", last="WebBrowserApplication", at={UNKNOWN_PROPERTIES: 147}, protects=10),
-    "ConnectionEvents": expect(109, first=UNKNOWN_PROPERTIES, last="IsEmpty", protects=2),
-    "ConnectionLogEntity": expect(65, first="ActiveTime", last="Version"),
-    "MRUConnection": expect(28, first="ConnectionType", last="Url", at={UNKNOWN_PROPERTIES: 23}),
+    "ConnectionMetaInformation": expect(175, first=UNKNOWN_PROPERTIES, last="IsEmpty", protects=7, kinds={"text": 120, "boolean": 18, "integer": 8, "real": 1, "date-time": 5, "enum": 15, "record-list": 5, "text-list": 2, "untyped-list": 1}),
+    # Not a BaseConnection record: "UnknownProperties" in its alphabetical place.
+    "BaseConnectionOverride": expect(169, first="AudioQualityMode", last="WebBrowserApplication", at={UNKNOWN_PROPERTIES: 147}, protects=10, kinds={"text": 92, "boolean": 51, "enum": 16, "integer": 2, "date-time": 2, "text-list": 2, "record-list": 1, "record": 2, "untyped-list": 1}),
+    # The typing macro's password and the pass code are protected forms whose
+    # "Safe" stands inside the key.
+    "ConnectionEvents": expect(109, first=UNKNOWN_PROPERTIES, last="IsEmpty", protects=2, kinds={"text": 28, "boolean": 31, "integer": 23, "enum": 24, "record-list": 2, "untyped-list": 1}),
+    "ConnectionLogEntity": expect(65, first="ActiveTime", last="Version", kinds={"text": 44, "integer": 8, "real": 1, "boolean": 6, "date-time": 6}),
+    # The two summaries that derive from BaseConnectionInfo add their members
+    # after the base's.
+    "MRUConnection": expect(28, first="ConnectionType", last="Url", at={UNKNOWN_PROPERTIES: 23}, kinds={"text": 14, "enum": 10, "date-time": 2, "untyped": 1, "untyped-list": 1}),
+    # The account: "SafeCertificateInfo" and "SafeOtpSettings" protect whole
+    # sub-records (see PROTECTED_PARTNERS).
     "PamConnection": expect(63, first=UNKNOWN_PROPERTIES, last="IsEmpty", protects=3),
+    # "UnknownProperties" between "TicketsSelection" and "UserID".
     "PamCheckout": expect(28, first="ApproverID", last="VaultId", at={UNKNOWN_PROPERTIES: 25}),
     "PamTicket": expect(6, first="Code", last=UNKNOWN_PROPERTIES),
     "PamCredentialSettingsDto": expect(1, first=UNKNOWN_PROPERTIES),
@@ -807,6 +817,11 @@ def check_expectations(c, record, expected):
     tail = expected["tail"]
     if tail:
         c.check(keys[-len(tail):] == tail, "%s: last keys %s, expected %s" % (name, ", ".join(keys[-len(tail):]), ", ".join(tail)))
+    if expected["kinds"] is not None:
+        found = {}
+        for m in members:
+            found[m["kind"]] = found.get(m["kind"], 0) + 1
+        c.check(found == expected["kinds"], "%s: members by kind %s, expected %s" % (name, sorted(found.items()), sorted(expected["kinds"].items())))
     for flag in ("searchable", "resolved", "protects"):
         count = sum(1 for m in members if (flag in m if flag == "protects" else m.get(flag)))
         c.check(count == expected[flag], "%s: %d members with %s, expected %d" % (name, count, flag, expected[flag]))
@@ -1017,6 +1032,9 @@ def self_test(enum_data, records, pending):
     def derived_incomplete(records, pending):
         records["ContactLinkHistory"]["members"].pop(0)
 
+    def kind_changed(records, pending):
+        member_of(records, "ConnectionLogEntity", "Cost")["kind"] = "integer"
+
     def data_entry_out_of_order(records, pending):
         members = records["DataEntryConnection"]["members"]
         members[3], members[4] = members[4], members[3]
@@ -1033,6 +1051,7 @@ def self_test(enum_data, records, pending):
         (wrong_partner, "protects CreditCard, expected CreditCardNumber"),
         (derived_incomplete, "must hold every member of ContactLinkItem"),
         (data_entry_out_of_order, "positions 3 to 23 is not in alphabetical order"),
+        (kind_changed, "ConnectionLogEntity: members by kind"),
     ]
     failures = []
     for mutate, expected in cases:
