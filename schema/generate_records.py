@@ -184,8 +184,8 @@ class Generator:
                 lines.append("    std::optional<%s> %s() const { return enumAt<%s>(%s); }" % (t, get, t, index))
                 lines.append("    void %s(std::optional<%s> value) { setEnum(%s, value); }" % (put, t, index))
             elif kind == "EnumList":
-                lines.append("    std::optional<std::vector<%s>> %s() const { return enumListAt<%s>(%s); }" % (t, get, t, index))
-                lines.append("    void %s(std::optional<std::vector<%s>> value) { setEnumList(%s, std::move(value)); }" % (put, t, index))
+                lines.append("    std::optional<std::vector<std::optional<%s>>> %s() const { return enumListAt<%s>(%s); }" % (t, get, t, index))
+                lines.append("    void %s(std::optional<std::vector<std::optional<%s>>> value) { setEnumList(%s, std::move(value)); }" % (put, t, index))
             elif kind == "Record":
                 lines.append("    const %s* %s() const;" % (t, get))
                 lines.append("    %s* %s();" % (t, get))

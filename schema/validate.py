@@ -315,9 +315,10 @@ def first_letter_forms(key):
     return key[:1].upper() + key[1:], key[:1].lower() + key[1:]
 
 
-def expect(members, first=None, last=None, at=None, tail=None, searchable=0, resolved=0, protects=0):
+def expect(members, first=None, last=None, at=None, tail=None, searchable=0, resolved=0, protects=0, kinds=None):
     return {
         "members": members,
+        "kinds": kinds,
         "first": first,
         "last": last,
         "at": at or {},
@@ -329,8 +330,9 @@ def expect(members, first=None, last=None, at=None, tail=None, searchable=0, res
 
 
 # What the data must hold for each record: member count (UnknownProperties of
-# the BaseConnection records included), keys in fixed places, and how many
-# members are searchable, carried by the resolved copy and protected forms.
+# the BaseConnection records included), keys in fixed places, how many
+# members are searchable, carried by the resolved copy and protected forms,
+# and, where given, how many members there are of each kind.
 # Every record file needs an entry here, so that no record escapes its counts.
 RECORDS = {
     "Connection": expect(
@@ -425,6 +427,75 @@ RECORDS = {
     "CustomParameters": expect(51, first="ExtraParametersData", last="IsEmpty", at={"Parameter1Value": 9, "ParametersData": 43}, resolved=28, protects=5),
     "ParameterData": expect(10, first="DefaultValue", last="IsEmpty", resolved=5),
     # ---- Entry auxiliary and PAM records.
+    "ConnectionMetaInformation": expect(175, first=UNKNOWN_PROPERTIES, last="IsEmpty", protects=7, kinds={"text": 120, "boolean": 18, "integer": 8, "real": 1, "date-time": 5, "enum": 15, "record-list": 5, "text-list": 2, "untyped-list": 1}),
+    # Not a BaseConnection record: "UnknownProperties" in its alphabetical place.
+    "BaseConnectionOverride": expect(169, first="AudioQualityMode", last="WebBrowserApplication", at={UNKNOWN_PROPERTIES: 147}, protects=10, kinds={"text": 92, "boolean": 51, "enum": 16, "integer": 2, "date-time": 2, "text-list": 2, "record-list": 1, "record": 2, "untyped-list": 1}),
+    # The typing macro's password and the pass code are protected forms whose
+    # "Safe" stands inside the key.
+    "ConnectionEvents": expect(109, first=UNKNOWN_PROPERTIES, last="IsEmpty", protects=2, kinds={"text": 28, "boolean": 31, "integer": 23, "enum": 24, "record-list": 2, "untyped-list": 1}),
+    "ConnectionLogEntity": expect(65, first="ActiveTime", last="Version", kinds={"text": 44, "integer": 8, "real": 1, "boolean": 6, "date-time": 6}),
+    # The two summaries that derive from BaseConnectionInfo add their members
+    # after the base's.
+    "MRUConnection": expect(28, first="ConnectionType", last="Url", at={UNKNOWN_PROPERTIES: 23}, kinds={"text": 14, "enum": 10, "date-time": 2, "untyped": 1, "untyped-list": 1}),
+    # The account: "SafeCertificateInfo" and "SafeOtpSettings" protect whole
+    # sub-records (see PROTECTED_PARTNERS).
+    "PamConnection": expect(63, first=UNKNOWN_PROPERTIES, last="IsEmpty", protects=3),
+    # "UnknownProperties" between "TicketsSelection" and "UserID".
+    "PamCheckout": expect(28, first="ApproverID", last="VaultId", at={UNKNOWN_PROPERTIES: 25}),
+    "PamTicket": expect(6, first="Code", last=UNKNOWN_PROPERTIES),
+    "PamCredentialSettingsDto": expect(1, first=UNKNOWN_PROPERTIES),
+    "PamSshKey": expect(4, first="KeyId", last="SafePrivateKey", protects=1),
+    "DependantComputer": expect(1, first="ComputerName"),
+    "PamExternalGroup": expect(4, first="DistinguishedName", last="Name"),
+    "ZarvixPamCredentialOtpSettings": expect(8, first="CodeSize", last="VaultConnectionId"),
+    "SqlPamCredentialSettingsDto": expect(3, first="ConnectionStringProperties", last="DatabaseName"),
+    "CertificateInfo": expect(2, first="Certificate", last="Passphrase"),
+    "AWSAccountInfo": expect(2, first="AccessKeyId", last="CredentialMode"),
+    "PamProviderConnection": expect(40, first=UNKNOWN_PROPERTIES, last="Username", protects=1),
+    "PamScriptConfiguration": expect(7, first=UNKNOWN_PROPERTIES, last="IsEmpty", protects=1),
+    "PamCustomProperty": expect(2, first="Key", last="Value"),
+    "AWSProviderInfo": expect(1, first="AccessKeyId"),
+    "PamPrivilegedAccessRiskInfo": expect(5, first="ID", last="Name"),
+    "AccountLifecyclePolicyInfo": expect(4, first="Policy", last="IsEmpty"),
+    "AccountLifecyclePolicy": expect(12, first="CheckInAction", last="IsEmpty"),
+    "PamCheckInActionInfo": expect(4, first="Actions", last="IsEmpty"),
+    "PamHeartbeatInfo": expect(5, first="ScheduleAtDateTime", last="IsEmpty"),
+    "PamPasswordResetInfo": expect(14, first="DayOfWeek", last="IsEmpty"),
+    "PamPasswordTemplateInfo": expect(3, first="Mode", last="IsEmpty"),
+    "PamPropagationInfo": expect(3, first="Mode", last="IsEmpty"),
+    "PamCheckoutPolicyInfo": expect(3, first="Policy", last="PolicyMode"),
+    "PamCheckoutPolicy": expect(26, first="AllowCheckoutExtensions", last="TerminateSessionsOnCheckIn"),
+    "PamJitElevationInfo": expect(10, first="AssociatePrivilegeSetsWithEntries", last="IsEmpty"),
+    "PamJitPrivilegeSet": expect(3, first="ConnectionIds", last="PrivilegeSetName"),
+    "PamJitConnection": expect(2, first="Id", last="Name"),
+    "PamJitGroup": expect(4, first="Detail", last="Name"),
+    "PamDefaultJitElevationSettings": expect(1, first="DefaultExternalGroupIds"),
+    "PamPermissions": expect(10, first="CanApproveCheckoutRequest", last=UNKNOWN_PROPERTIES),
+    "ZARVIXPamDashboardConnection": expect(4, first=UNKNOWN_PROPERTIES, last="UseWindowsAuthenticaiton"),
+    "FavoriteFolderContainer": expect(3, first="CacheID", last=UNKNOWN_PROPERTIES),
+    "FavoriteFolder": expect(5, first="IDList", last=UNKNOWN_PROPERTIES),
+    "FavoriteItemPayload": expect(27, first="ConnectionType", last="IsPrivate", at={UNKNOWN_PROPERTIES: 23}),
+    "AttachmentItem": expect(27, first="AttachmentData", last=UNKNOWN_PROPERTIES, protects=1),
+    "ConnectionHandbookPage": expect(18, first="Changed", last=UNKNOWN_PROPERTIES),
+    "HandbookTemplate": expect(6, first="Data", last=UNKNOWN_PROPERTIES),
+    "HandbookStyleSheet": expect(4, first="Data", last=UNKNOWN_PROPERTIES),
+    "ConnectionPermission": expect(5, first="IsEmpty", last=UNKNOWN_PROPERTIES),
+    "DataSourcePermission": expect(7, first="DataSourcePermissionDefaultValue", last=UNKNOWN_PROPERTIES),
+    "PellixEntryPermissions": expect(4, first="Groups", last="Users", at={UNKNOWN_PROPERTIES: 3}),
+    "PellixEntryPermission": expect(23, first="AddEntries", last="ViewSensitiveHistory", at={UNKNOWN_PROPERTIES: 13}),
+    "MandatoryPropertyEntity": expect(7, first="MaximumLength", last=UNKNOWN_PROPERTIES),
+    "SyncField": expect(13, first="Enabled", last="SyncType"),
+    "ADSyncField": expect(7, first="Enabled", last="SupportMatchingField"),
+    "PlayListConnection": expect(3, first=UNKNOWN_PROPERTIES, last="DataSourceConnectionSource"),
+    "ConnectionPlayList": expect(10, first="ConnectionIDs", last="WaitTime", at={UNKNOWN_PROPERTIES: 9}),
+    "ConnectionPlayListItem": expect(7, first="ConnectionID", last=UNKNOWN_PROPERTIES),
+    "NetworkAccessRules": expect(2, first="AllowList", last="DenyList"),
+    "NetworkAccessRule": expect(2, first="Type", last="Value"),
+    "VaultVariable": expect(4, first="Description", last="Value", at={UNKNOWN_PROPERTIES: 3}),
+    "RootMigration": expect(5, first="ForbiddenPasswordList", last="IsEmpty", at={UNKNOWN_PROPERTIES: 3}),
+    "ForbiddenPassword": expect(4, first="IsCaseSensitive", last="VerificationMode"),
+    "SharedSetting": expect(3, first="Name", last="Value", at={UNKNOWN_PROPERTIES: 2}),
+    "CustomWidgetFilters": expect(6, first="EntryStatus", last="UseRegexForName"),
     # ---- end of the auxiliary and PAM records.
     # ---- Terminal and shell session records.
     # ---- end of the terminal and shell session records.
@@ -515,6 +586,9 @@ PROTECTED_PARTNERS = {
     "CustomParameters": {"SafeParam%dDefault" % n: "Parameter%dDefaultValue" % n for n in range(1, 6)},
     "CmdConnection": {"SafeParam%dDefault" % n: "Parameter%dDefaultValue" % n for n in range(1, 6)},
     "WindowsTerminalContext": {"SafeParam%dDefault" % n: "Parameter%dDefaultValue" % n for n in range(1, 6)},
+    # Protected forms of whole sub-records or lists: their clear member is no text.
+    "ConnectionMetaInformation": {"SafePasswordHistory": ""},
+    "PamConnection": {"SafeCertificateInfo": "", "SafeOtpSettings": ""},
 }
 # Keys where "Safe" means a bank's safe-deposit box or a CyberArk safe: they
 # hold no protected form.
@@ -775,6 +849,11 @@ def check_expectations(c, record, expected):
     tail = expected["tail"]
     if tail:
         c.check(keys[-len(tail):] == tail, "%s: last keys %s, expected %s" % (name, ", ".join(keys[-len(tail):]), ", ".join(tail)))
+    if expected["kinds"] is not None:
+        found = {}
+        for m in members:
+            found[m["kind"]] = found.get(m["kind"], 0) + 1
+        c.check(found == expected["kinds"], "%s: members by kind %s, expected %s" % (name, sorted(found.items()), sorted(expected["kinds"].items())))
     for flag in ("searchable", "resolved", "protects"):
         count = sum(1 for m in members if (flag in m if flag == "protects" else m.get(flag)))
         c.check(count == expected[flag], "%s: %d members with %s, expected %d" % (name, count, flag, expected[flag]))
@@ -985,6 +1064,9 @@ def self_test(enum_data, records, pending):
     def derived_incomplete(records, pending):
         records["ContactLinkHistory"]["members"].pop(0)
 
+    def kind_changed(records, pending):
+        member_of(records, "ConnectionLogEntity", "Cost")["kind"] = "integer"
+
     def data_entry_out_of_order(records, pending):
         members = records["DataEntryConnection"]["members"]
         members[3], members[4] = members[4], members[3]
@@ -1001,6 +1083,7 @@ def self_test(enum_data, records, pending):
         (wrong_partner, "protects CreditCard, expected CreditCardNumber"),
         (derived_incomplete, "must hold every member of ContactLinkItem"),
         (data_entry_out_of_order, "positions 3 to 23 is not in alphabetical order"),
+        (kind_changed, "ConnectionLogEntity: members by kind"),
     ]
     failures = []
     for mutate, expected in cases:

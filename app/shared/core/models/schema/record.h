@@ -82,8 +82,8 @@ private:
 };
 
 using TextList = std::vector<std::optional<std::string>>;
-using RecordList = std::vector<RecordPtr>;  // a null element is an empty RecordPtr
-using EnumCodeList = std::vector<std::int32_t>;
+using RecordList = std::vector<RecordPtr>;                      // a null element is an empty RecordPtr
+using EnumCodeList = std::vector<std::optional<std::int32_t>>;  // a null element is empty
 
 struct EnumCode {
     std::int32_t value;
@@ -193,15 +193,15 @@ protected:
         return code ? std::optional<E>(static_cast<E>(code->value)) : std::nullopt;
     }
     template <typename E>
-    std::optional<std::vector<E>> enumListAt(std::size_t index) const {
+    std::optional<std::vector<std::optional<E>>> enumListAt(std::size_t index) const {
         const EnumCodeList* codes = listAt<EnumCodeList>(index);
         if (!codes) {
             return std::nullopt;
         }
-        std::vector<E> members;
+        std::vector<std::optional<E>> members;
         members.reserve(codes->size());
-        for (const std::int32_t code : *codes) {
-            members.push_back(static_cast<E>(code));
+        for (const std::optional<std::int32_t> code : *codes) {
+            members.push_back(code ? std::optional<E>(static_cast<E>(*code)) : std::nullopt);
         }
         return members;
     }
@@ -236,15 +236,15 @@ protected:
         }
     }
     template <typename E>
-    void setEnumList(std::size_t index, std::optional<std::vector<E>> value) {
+    void setEnumList(std::size_t index, std::optional<std::vector<std::optional<E>>> value) {
         if (!value) {
             clearSlot(index);
             return;
         }
         EnumCodeList codes;
         codes.reserve(value->size());
-        for (const E member : *value) {
-            codes.push_back(static_cast<std::int32_t>(member));
+        for (const std::optional<E> member : *value) {
+            codes.push_back(member ? std::optional<std::int32_t>(static_cast<std::int32_t>(*member)) : std::nullopt);
         }
         setSlot(index, std::move(codes));
     }

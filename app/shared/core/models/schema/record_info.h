@@ -32,7 +32,7 @@ enum class MemberKind : std::uint8_t {
     TextList,       // array of strings and nulls
     RecordList,     // array of objects and nulls
     RawRecordList,  // array of objects and nulls of a record not modelled yet, kept as decoded
-    EnumList,       // array of codes
+    EnumList,       // array of codes and nulls
     Untyped,        // any JSON value, kept as decoded
     UntypedList,    // array of any JSON values, kept as decoded
 };

@@ -204,8 +204,7 @@ private:
                 top.recordList.emplace_back();
                 return;
             case FrameType::EnumList:
-                // Throws "A value must be provided. Supported values: ...".
-                detail::readRequiredValue(*top.listMember->enumTable, nlohmann::json(nullptr));
+                top.enumList.emplace_back();
                 return;
             case FrameType::Capture:
                 top.capture->add(OrderedJson(nullptr));

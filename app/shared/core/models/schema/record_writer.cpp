@@ -162,12 +162,16 @@ void writeMemberValue(std::string& out, const MemberInfo& member, const SlotValu
         case MemberKind::EnumList: {
             out.push_back('[');
             bool first = true;
-            for (const std::int32_t code : std::get<EnumCodeList>(value)) {
+            for (const std::optional<std::int32_t> code : std::get<EnumCodeList>(value)) {
                 if (!first) {
                     out.push_back(',');
                 }
                 first = false;
-                writeEnumCode(out, *member.enumTable, code);
+                if (code) {
+                    writeEnumCode(out, *member.enumTable, *code);
+                } else {
+                    out.append(nullText);
+                }
             }
             out.push_back(']');
             return;

@@ -15,6 +15,7 @@ namespace korvane::schema {
 namespace {
 
 using nlohmann::ordered_json;
+using test::expectContains;
 using test::fixture;
 
 std::vector<std::string> keysOf(const ordered_json& object) {
@@ -290,27 +291,6 @@ TEST(RecordReading, DecodedValuesReadLikeText) {
 
 // Every member `expected` holds (other than nulls) is in `actual` with the same
 // value; keys the record does not declare are ignored by the caller.
-void expectContains(const ordered_json& actual, const ordered_json& expected, const std::string& path) {
-    if (expected.is_array() && actual.is_array()) {
-        ASSERT_EQ(actual.size(), expected.size()) << path;
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            expectContains(actual[i], expected[i], path + "[" + std::to_string(i) + "]");
-        }
-        return;
-    }
-    if (!expected.is_object() || !actual.is_object()) {
-        EXPECT_TRUE(actual == expected) << path;
-        return;
-    }
-    for (auto it = expected.begin(); it != expected.end(); ++it) {
-        if (it.value().is_null()) {
-            continue;
-        }
-        ASSERT_TRUE(actual.contains(it.key())) << path << "." << it.key();
-        expectContains(actual[it.key()], it.value(), path + "." + it.key());
-    }
-}
-
 TEST(RecordFixtures, WriteOfReadIsAFixedPointAndLosesNothing) {
     for (const char* name : {"folder.json", "otp_and_host_list.json", "template.json", "unmodelled_family.json"}) {
         SCOPED_TRACE(name);
@@ -329,7 +309,7 @@ TEST(RecordFixtures, UnmodelledFamiliesTravelByteForByte) {
     const std::string input = fixture("unmodelled_family.json");
     const ordered_json source = ordered_json::parse(input);
     const ordered_json written = Connection::fromJsonText(input).toJson();
-    for (const char* family : {"RDP", "MetaInformation"}) {
+    for (const char* family : {"RDP", "Ticketing"}) {
         EXPECT_EQ(written[family].dump(), source[family].dump()) << family;
     }
     const std::string text = Connection::fromJsonText(input).toJsonText();
