@@ -146,14 +146,17 @@ class Generator:
         return [own[m["key"]] for m in base["members"]]
 
     def check_names(self, record):
-        seen = set(BASE_NAMES)
+        # A getter takes no argument and a setter one, so the getter of one
+        # member may share its name with the setter of another ("SetBaudRate"
+        # beside "BaudRate"): the two overload each other.
+        getters, setters = set(), set()
         for i, member in enumerate(record["members"]):
             if record.get("base") == "BaseConnection" and i == 0:
                 continue
             getter = cpp_name(member["member"])
             setter = "set" + upper_first(member["member"])
-            for name in (getter, setter):
-                if name in seen:
+            for name, seen in ((getter, getters), (setter, setters)):
+                if name in seen or name in BASE_NAMES:
                     raise ValueError("%s: accessor %s is used twice" % (record["name"], name))
                 seen.add(name)
 

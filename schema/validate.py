@@ -498,6 +498,42 @@ RECORDS = {
     "CustomWidgetFilters": expect(6, first="EntryStatus", last="UseRegexForName"),
     # ---- end of the auxiliary and PAM records.
     # ---- Terminal and shell session records.
+    # The terminal record: every member in case-insensitive alphabetical order
+    # (a name that begins another comes first), "IsEmpty" last.
+    "TerminalConnection": expect(
+        253,
+        first=UNKNOWN_PROPERTIES,
+        last="IsEmpty",
+        at={"AcceptResizeRequestsFromServer": 2, "LogPath": 105, "LogPathSFTP": 106, "SafeSmartcardPin": 171, "SafeSSHGatewayPassword": 172, "SSHGateways": 225, "SSHGatewayUsername": 226, "Username": 241, "UseServerWindowTitle": 242, "ZmodemDownloadDirectory": 252},
+        resolved=114,
+        protects=11,
+    ),
+    # The variants write the terminal record's members, then their own, then
+    # their own "IsEmpty".
+    "TerminalConnectionMac": expect(255, first=UNKNOWN_PROPERTIES, tail=["ZmodemDownloadDirectory", "PrivateKeyConnectionID", "PrivateKeySearchString", "IsEmpty"], resolved=116, protects=11),
+    "TerminalConnectionMobile": expect(
+        257,
+        first=UNKNOWN_PROPERTIES,
+        tail=["ZmodemDownloadDirectory", "EnableLoggingAndroid", "EnableLoggingIOS", "LogPathAndroid", "LogPathIOS", "IsEmpty"],
+        resolved=116,
+        protects=11,
+    ),
+    # The resolved copy leaves the two connection identifiers alone.
+    "SSHGateway": expect(34, first="CredentialConnectionGroup", last="Username", at={UNKNOWN_PROPERTIES: 33}, resolved=25, protects=4),
+    "PortForward": expect(8, first="Description", last=UNKNOWN_PROPERTIES, resolved=4),
+    "SSHTerminalEnvironmentVariable": expect(3, first=UNKNOWN_PROPERTIES, last="Variable", resolved=2),
+    "TerminalCustomKeyMap": expect(4, first="Key", last=UNKNOWN_PROPERTIES, resolved=1),
+    "TerminalMacro": expect(5, first="ExpectedPrompt", last=UNKNOWN_PROPERTIES, resolved=3),
+    "JumpConnection": expect(5, first=UNKNOWN_PROPERTIES, last="PrivateVaultSearchString", resolved=2),
+    # The parent entry is read and written whole; the resolved copy does not
+    # enter it.
+    "JumpCommand": expect(7, first=UNKNOWN_PROPERTIES, last="ServerDateTimeUtc", at={"ParentConnection": 6}, resolved=2),
+    "PortKnock": expect(4, first="Port", last=UNKNOWN_PROPERTIES),
+    "TerminalServerConnection": expect(8, first=UNKNOWN_PROPERTIES, last="UserName", resolved=5, protects=1),
+    "XWindowConnection": expect(2, first=UNKNOWN_PROPERTIES, last="FileName", resolved=1),
+    "PuttyConnection": expect(124, first=UNKNOWN_PROPERTIES, last="Verbose", at={"SafeSessionPassword": 68, "SafeSSHGatewayPassword": 69, "SSHGatewayUsername": 107}, resolved=58, protects=8),
+    "ITermConnection": expect(66, first=UNKNOWN_PROPERTIES, last="UserName", resolved=35, protects=2),
+    "PowerShellConnection": expect(54, first=UNKNOWN_PROPERTIES, last="IsEmpty", at={"NoLogo": 24, "NonInteractive": 25, "NoProfile": 26, "UserName": 47, "UseSSL": 49}, resolved=22, protects=2),
     # ---- end of the terminal and shell session records.
     # ---- File-transfer, tool and tunnel session records.
     # The five prompt defaults and their protected forms are flat members;

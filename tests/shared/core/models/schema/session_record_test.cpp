@@ -105,8 +105,8 @@ TEST(SessionRecords, EntryFamiliesReadIntoTypedRecords) {
     ASSERT_NE(transfer.ftp(), nullptr);
     EXPECT_EQ(transfer.ftp()->port(), 22);
     EXPECT_EQ(transfer.ftp()->sftpRemoteLineEnd(), static_cast<SftpLineEnding>(2));
-    ASSERT_NE(transfer.ftp()->sshGateways(), nullptr);  // travels as decoded until its record lands
-    EXPECT_TRUE((*transfer.ftp()->sshGateways())[0].is_null());
+    ASSERT_TRUE(transfer.ftp()->sshGateways().has_value());
+    EXPECT_EQ((*transfer.ftp()->sshGateways())[0], nullptr);  // a null item stays null
     ASSERT_NE(transfer.scp(), nullptr);
     EXPECT_EQ(transfer.scp()->shell(), "/bin/bash");
     ASSERT_NE(transfer.webDav(), nullptr);
