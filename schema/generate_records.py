@@ -28,7 +28,7 @@ BASE_NAMES = {
     "schemaInfo", "staticInfo", "clone", "toJsonText", "toJson", "fromJson", "fromJsonText",
     "searchInProperties", "readValue", "fieldValue", "setFieldValue", "isSet", "setMembers", "findMember",
     "slotAt", "setSlot", "clearSlot", "textAt", "scalarAt", "enumAt", "enumListAt", "listAt",
-    "recordAt", "jsonAt", "setOptional", "setEnum", "setEnumList", "setRecord", "setJson",
+    "recordAt", "jsonAt", "setOptional", "setEnum", "setEnumList", "setRecord", "setRecordList", "setJson",
 }
 
 NOTE = "// Generated from schema/records by schema/generate.py. Do not edit."
@@ -198,7 +198,7 @@ class Generator:
                 lines.append("        const RecordList* list = listAt<RecordList>(%s);" % index)
                 lines.append("        return list ? std::optional<RecordListView<%s>>(RecordListView<%s>(*list)) : std::nullopt;" % (t, t))
                 lines.append("    }")
-                lines.append("    void %s(std::optional<RecordList> value) { setOptional(%s, std::move(value)); }" % (put, index))
+                lines.append("    void %s(std::optional<RecordList> value) { setRecordList(%s, std::move(value)); }" % (put, index))
             else:  # RawRecord, RawRecordList, Untyped, UntypedList
                 lines.append("    const OrderedJson* %s() const { return jsonAt(%s); }" % (get, index))
                 lines.append("    void %s(const OrderedJson& value) { setJson(%s, value); }" % (put, index))

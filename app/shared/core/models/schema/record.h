@@ -74,7 +74,8 @@ public:
     RecordPtr& operator=(RecordPtr&& other) noexcept;
     ~RecordPtr();
 
-    Record* get() const { return record.get(); }
+    const Record* get() const { return record.get(); }
+    Record* get() { return record.get(); }
     explicit operator bool() const { return record != nullptr; }
 
 private:
@@ -111,6 +112,7 @@ public:
     explicit RecordListView(const RecordList& elements) : items(&elements) {}
     std::size_t size() const { return items->size(); }
     bool empty() const { return items->empty(); }
+    // Elements are R or derived from R: the typed list setters check it.
     const R* operator[](std::size_t i) const { return static_cast<const R*>((*items)[i].get()); }
     const RecordList& raw() const { return *items; }
 
@@ -215,7 +217,8 @@ protected:
         SlotValue* slot = slotAt(index);
         return slot ? std::get_if<L>(slot) : nullptr;
     }
-    Record* recordAt(std::size_t index) const;
+    const Record* recordAt(std::size_t index) const;
+    Record* recordAt(std::size_t index);
     const OrderedJson* jsonAt(std::size_t index) const;
     OrderedJson* jsonAt(std::size_t index);
 
@@ -249,6 +252,10 @@ protected:
         setSlot(index, std::move(codes));
     }
     void setRecord(std::size_t index, std::unique_ptr<Record> value);
+    // A list of records of the member's record class (or classes derived from
+    // it); any other element throws std::invalid_argument and leaves the
+    // member as it was.
+    void setRecordList(std::size_t index, std::optional<RecordList> value);
     // JSON null clears the member.
     void setJson(std::size_t index, const OrderedJson& value);
 

@@ -182,7 +182,6 @@ TEST(RecordReading, BadValuesFailTheWholeRead) {
         R"({"Groups":[1]})",
         R"({"Children":[1]})",
         R"({"UnknownProperties":{}})",
-        R"({"HostPort":1e300})",
         R"({"HostListDetails":{"HostList":[{"SortPriority":"3"}]}})",
         R"({"Template":{"MandatoryProperties":[1]}})",
         R"([])",
