@@ -1,7 +1,21 @@
 // Reading, writing, by-name access and text search of the entry-schema records.
 
-#include "schema/records.h"
-#include "schema/schema_enums.h"
+#include "schema/enums/connection_type.h"
+#include "schema/enums/otp_code_size.h"
+#include "schema/enums/otp_hash_algorithm.h"
+#include "schema/enums/password_list_sort_priority.h"
+#include "schema/records/base_connection_info.h"
+#include "schema/records/connection.h"
+#include "schema/records/connection_otp.h"
+#include "schema/records/customer_connection.h"
+#include "schema/records/host_list_connection.h"
+#include "schema/records/otp_info.h"
+#include "schema/records/passkey_other_ui.h"
+#include "schema/records/password_list_custom_value.h"
+#include "schema/records/password_list_item.h"
+#include "schema/records/root_connection.h"
+#include "schema/records/template_connection.h"
+#include "schema/records/uri.h"
 #include "shared/core/models/schema/model_helper.h"
 
 #include "schema_fixtures.h"
