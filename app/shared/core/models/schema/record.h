@@ -11,11 +11,13 @@
 // Reading (readRecordText, readRecordJson) streams the JSON into the slots.
 // A member is looked up under its key with the first letter upper-cased and,
 // only when that is absent or null, with the first letter lower-cased ("ID"
-// falls back to "iD"). A value of the wrong JSON kind, a date-time that is not
-// ISO-8601, an enumeration code that names no member, malformed JSON or UTF-8
-// and nesting deeper than json::maxDepth (runtime/bounded_json.h) fail the
-// read (schema_errors.h) and yield no record; keys the record does not declare
-// are dropped.
+// falls back to "iD"); a value under the lower-cased key is not looked at
+// when the upper-cased one holds a value. A value of the wrong JSON kind, a
+// date-time that is not ISO-8601, an enumeration code that names no member,
+// malformed JSON or UTF-8 and nesting deeper than json::maxDepth
+// (runtime/bounded_json.h) fail the read (schema_errors.h) and yield no
+// record; keys the record does not declare are dropped. An integer member
+// beyond the 64-bit range takes the nearest end.
 //
 // Writing (toJsonText, toJson) gives every member in declaration order, null
 // when unset, "UnknownProperties" first in the records deriving from
