@@ -1,7 +1,10 @@
 // Feeds outside text to the schema's date-time reader and, decoded as JSON, to
 // the enumeration readers: none may crash, and whatever reads must write back
 // to a form that reads as the same value.
-#include "schema/schema_enums.h"
+#include "schema/enums/connection_type.h"
+#include "schema/enums/credential_status.h"
+#include "schema/enums/free_rdp_codec_level.h"
+#include "schema/enums/global_search_entity_source.h"
 #include "shared/core/models/schema/enum_runtime.h"
 #include "shared/core/models/schema/timestamp.h"
 

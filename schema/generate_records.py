@@ -28,10 +28,14 @@ BASE_NAMES = {
     "schemaInfo", "staticInfo", "clone", "toJsonText", "toJson", "fromJson", "fromJsonText",
     "searchInProperties", "readValue", "fieldValue", "setFieldValue", "isSet", "setMembers", "findMember",
     "slotAt", "setSlot", "clearSlot", "textAt", "scalarAt", "enumAt", "enumListAt", "listAt",
-    "recordAt", "jsonAt", "setOptional", "setEnum", "setEnumList", "setRecord", "setJson",
+    "recordAt", "jsonAt", "setOptional", "setEnum", "setEnumList", "setRecord", "setRecordList", "setJson",
 }
 
 NOTE = "// Generated from schema/records by schema/generate.py. Do not edit."
+
+# The member tables are written as this many translation units (record i goes
+# to record_tables_<i % TABLE_PIECES>.cpp) so that they compile in parallel.
+TABLE_PIECES = 8
 
 
 def snake(name):
@@ -201,7 +205,7 @@ class Generator:
                 lines.append("        const RecordList* list = listAt<RecordList>(%s);" % index)
                 lines.append("        return list ? std::optional<RecordListView<%s>>(RecordListView<%s>(*list)) : std::nullopt;" % (t, t))
                 lines.append("    }")
-                lines.append("    void %s(std::optional<RecordList> value) { setOptional(%s, std::move(value)); }" % (put, index))
+                lines.append("    void %s(std::optional<RecordList> value) { setRecordList(%s, std::move(value)); }" % (put, index))
             else:  # RawRecord, RawRecordList, Untyped, UntypedList
                 lines.append("    const OrderedJson* %s() const { return jsonAt(%s); }" % (get, index))
                 lines.append("    void %s(const OrderedJson& value) { setJson(%s, value); }" % (put, index))
@@ -288,12 +292,27 @@ class Generator:
     def table_name(record_name):
         return record_name[:1].lower() + record_name[1:] + "Table"
 
-    def tables(self):
-        lines = [NOTE, ""]
-        for record in self.records:
-            lines.append('#include "schema/records/%s.h"' % snake(record["name"]))
+    def piece_records(self, piece):
+        return [r for i, r in enumerate(self.records) if i % TABLE_PIECES == piece]
+
+    def tables(self, piece):
+        records = self.piece_records(piece)
+        headers, enums = set(), set()
+        for record in records:
+            headers.add(record["name"])
+            for member in record["members"]:
+                kind = self.kind(member)
+                if kind == "Record":
+                    headers.add(member["type"])  # the accessors cast to it
+                elif kind in ("Enum", "EnumList"):
+                    enums.add(member["type"])
+        lines = [NOTE, "// Piece %d of %d: the records at positions %d, %d ... in name order." % (
+            piece, TABLE_PIECES, piece, piece + TABLE_PIECES), ""]
+        for name in sorted(headers, key=snake):
+            lines.append('#include "schema/records/%s.h"' % snake(name))
+        for name in sorted(enums, key=snake):
+            lines.append('#include "schema/enums/%s.h"' % snake(name))
         lines += [
-            '#include "schema/schema_enums.h"',
             "",
             "#include <array>",
             "",
@@ -304,7 +323,7 @@ class Generator:
         ]
         for record in self.records:
             lines.append("extern const RecordInfo %s;" % self.table_name(record["name"]))
-        for record in self.records:
+        for record in records:
             name = record["name"]
             members = record["members"]
             slots = key_slots(members)
@@ -334,7 +353,7 @@ class Generator:
                    "true" if record.get("base") == "BaseConnection" else "false", base_table, base_map, name)
             )
         lines += ["", "}  // namespace generated", ""]
-        for record in self.records:
+        for record in records:
             lines += self.class_definitions(record)
         lines += ["}  // namespace korvane::schema", ""]
         return "\n".join(lines)
@@ -395,8 +414,9 @@ class Generator:
         files = {
             "records_fwd.h": self.forward_header(),
             "records.h": self.umbrella_header(),
-            "record_tables.cpp": self.tables(),
         }
+        for piece in range(TABLE_PIECES):
+            files["record_tables_%d.cpp" % piece] = self.tables(piece)
         for record in self.records:
             files["records/%s.h" % snake(record["name"])] = self.header(record)
         return files

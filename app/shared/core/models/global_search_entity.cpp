@@ -3,7 +3,7 @@
 #include "shared/core/models/record_json.h"
 #include "shared/core/models/schema/enum_runtime.h"
 
-#include "schema/schema_enums.h"
+#include "schema/enums/global_search_entity_source.h"
 
 namespace korvane {
 

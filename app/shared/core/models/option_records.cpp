@@ -3,7 +3,9 @@
 #include "shared/core/models/record_json.h"
 #include "shared/core/models/schema/enum_runtime.h"
 
-#include "schema/schema_enums.h"
+#include "schema/enums/custom_widget_availability_type.h"
+#include "schema/enums/dashboard_widget_type.h"
+#include "schema/enums/dashboard_widget_visibility.h"
 
 namespace korvane {
 

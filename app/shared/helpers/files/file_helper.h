@@ -7,7 +7,7 @@
 
 #include "shared/helpers/files/attachment_upload_seams.h"
 
-#include "schema/schema_enums.h"
+#include "schema/enums/document_connection_type.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,7 +7,9 @@
 #include "shared/core/models/search_options.h"
 #include "shared/services/preferences/preference_store.h"
 
-#include "schema/schema_enums.h"
+#include "schema/enums/dashboard_widget_type.h"
+#include "schema/enums/dashboard_widget_visibility.h"
+#include "schema/enums/global_search_entity_source.h"
 
 #include "support/log_reader.h"
 

@@ -1,6 +1,6 @@
 #include "shared/core/models/schema/credential_target.h"
 
-#include "schema/schema_enums.h"
+#include "schema/enums/social_login_provider.h"
 #include "shared/core/models/schema/enum_runtime.h"
 
 #include "runtime/bounded_json.h"

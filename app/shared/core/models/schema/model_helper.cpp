@@ -21,13 +21,22 @@ bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// The simple (one-to-one) lower-case mapping of one code point. Qt's table
+// leaves a code point unchanged when its full mapping takes more than one
+// code point; of those, only U+0130 (capital I with dot above, fully "i" with
+// a combining dot) has a simple mapping of its own, "i".
+char32_t simpleLowerPoint(char32_t point) {
+    constexpr char32_t capitalIWithDotAbove = 0x0130;
+    return point == capitalIWithDotAbove ? U'i' : QChar::toLower(point);
+}
+
 // Simple (one-to-one) lower-case mapping, code point by code point.
 QString simpleLower(std::string_view text) {
     const QString source = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     QString out;
     out.reserve(source.size());
     for (const char32_t point : source.toUcs4()) {
-        const char32_t lower = QChar::toLower(point);
+        const char32_t lower = simpleLowerPoint(point);
         if (QChar::requiresSurrogates(lower)) {
             out.append(QChar(QChar::highSurrogate(lower)));
             out.append(QChar(QChar::lowSurrogate(lower)));

@@ -89,9 +89,15 @@ void Record::clearSlot(std::size_t index) {
     }
 }
 
-Record* Record::recordAt(std::size_t index) const {
+const Record* Record::recordAt(std::size_t index) const {
     const SlotValue* slot = slotAt(index);
     const RecordPtr* record = slot ? std::get_if<RecordPtr>(slot) : nullptr;
+    return record ? record->get() : nullptr;
+}
+
+Record* Record::recordAt(std::size_t index) {
+    SlotValue* slot = slotAt(index);
+    RecordPtr* record = slot ? std::get_if<RecordPtr>(slot) : nullptr;
     return record ? record->get() : nullptr;
 }
 
@@ -113,6 +119,36 @@ void Record::setRecord(std::size_t index, std::unique_ptr<Record> value) {
     } else {
         clearSlot(index);
     }
+}
+
+namespace {
+
+// Whether records of class `info` are records of class `declared`.
+bool isOrDerivesFrom(const RecordInfo* info, const RecordInfo& declared) {
+    for (; info; info = info->derivesFrom) {
+        if (info == &declared) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void Record::setRecordList(std::size_t index, std::optional<RecordList> value) {
+    if (!value) {
+        clearSlot(index);
+        return;
+    }
+    const MemberInfo& member = schemaInfo().members[index];
+    for (const RecordPtr& element : *value) {
+        if (element && !isOrDerivesFrom(&element.get()->schemaInfo(), *member.record)) {
+            throw std::invalid_argument(std::string(schemaInfo().name) + "." + std::string(member.key) + " holds " +
+                                        std::string(member.record->name) + " records, not " +
+                                        std::string(element.get()->schemaInfo().name));
+        }
+    }
+    setSlot(index, std::move(*value));
 }
 
 void Record::setJson(std::size_t index, const OrderedJson& value) {

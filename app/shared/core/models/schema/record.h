@@ -11,11 +11,13 @@
 // Reading (readRecordText, readRecordJson) streams the JSON into the slots.
 // A member is looked up under its key with the first letter upper-cased and,
 // only when that is absent or null, with the first letter lower-cased ("ID"
-// falls back to "iD"). A value of the wrong JSON kind, a date-time that is not
-// ISO-8601, an enumeration code that names no member, malformed JSON or UTF-8
-// and nesting deeper than json::maxDepth (runtime/bounded_json.h) fail the
-// read (schema_errors.h) and yield no record; keys the record does not declare
-// are dropped.
+// falls back to "iD"); a value under the lower-cased key is not looked at
+// when the upper-cased one holds a value. A value of the wrong JSON kind, a
+// date-time that is not ISO-8601, an enumeration code that names no member,
+// malformed JSON or UTF-8 and nesting deeper than json::maxDepth
+// (runtime/bounded_json.h) fail the read (schema_errors.h) and yield no
+// record; keys the record does not declare are dropped. An integer member
+// beyond the 64-bit range takes the nearest end.
 //
 // Writing (toJsonText, toJson) gives every member in declaration order, null
 // when unset, "UnknownProperties" first in the records deriving from
@@ -74,7 +76,8 @@ public:
     RecordPtr& operator=(RecordPtr&& other) noexcept;
     ~RecordPtr();
 
-    Record* get() const { return record.get(); }
+    const Record* get() const { return record.get(); }
+    Record* get() { return record.get(); }
     explicit operator bool() const { return record != nullptr; }
 
 private:
@@ -111,6 +114,7 @@ public:
     explicit RecordListView(const RecordList& elements) : items(&elements) {}
     std::size_t size() const { return items->size(); }
     bool empty() const { return items->empty(); }
+    // Elements are R or derived from R: the typed list setters check it.
     const R* operator[](std::size_t i) const { return static_cast<const R*>((*items)[i].get()); }
     const RecordList& raw() const { return *items; }
 
@@ -215,7 +219,8 @@ protected:
         SlotValue* slot = slotAt(index);
         return slot ? std::get_if<L>(slot) : nullptr;
     }
-    Record* recordAt(std::size_t index) const;
+    const Record* recordAt(std::size_t index) const;
+    Record* recordAt(std::size_t index);
     const OrderedJson* jsonAt(std::size_t index) const;
     OrderedJson* jsonAt(std::size_t index);
 
@@ -249,6 +254,10 @@ protected:
         setSlot(index, std::move(codes));
     }
     void setRecord(std::size_t index, std::unique_ptr<Record> value);
+    // A list of records of the member's record class (or classes derived from
+    // it); any other element throws std::invalid_argument and leaves the
+    // member as it was.
+    void setRecordList(std::size_t index, std::optional<RecordList> value);
     // JSON null clears the member.
     void setJson(std::size_t index, const OrderedJson& value);
 

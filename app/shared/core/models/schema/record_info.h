@@ -23,7 +23,7 @@ struct RecordInfo;
 enum class MemberKind : std::uint8_t {
     Text,           // string
     Boolean,        // true / false
-    Integer,        // any JSON number, truncated toward zero
+    Integer,        // any JSON number, truncated toward zero and clamped to the 64-bit range
     Real,           // any JSON number
     DateTime,       // ISO-8601 text
     Enum,           // the member's code (or name, for the few enumerations that travel by name)

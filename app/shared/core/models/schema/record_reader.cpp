@@ -6,14 +6,14 @@
 // The lookup rule (a key with its first letter upper-cased wins unless its
 // value is null; then the lower-cased form counts) is kept exactly while the
 // keys arrive in document order: values under the upper-cased form go into the
-// record's slots, values under the lower-cased form wait in a side list and
-// fill only the members still unset when the object ends. The side list is
-// empty for JSON written by the schema's own writer.
+// record's slots, values under the lower-cased form are kept as decoded in a
+// side list and are read, by the member's rules, only for the members still
+// unset when the object ends. A value under the lower-cased form is therefore
+// never looked at when the upper-cased form holds a value, whatever its kind.
+// The side list is empty for JSON written by the schema's own writer.
 //
-// A value of the wrong kind fails the read as soon as it is seen, also under a
-// lower-cased key that a later upper-cased one would have overridden: a
-// document carrying both forms of a key with a broken one is refused rather
-// than half-trusted.
+// A JSON number too large for a 64-bit integer member is clamped to the
+// nearest 64-bit value (INT64_MAX or INT64_MIN) rather than failing the entry.
 
 #include "shared/core/models/schema/enum_runtime.h"
 #include "shared/core/models/schema/record.h"
@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -100,7 +101,8 @@ struct Frame {
     const RecordInfo* info = nullptr;
     const MemberInfo* pending = nullptr;  // the member whose value comes next; null skips the value
     bool pendingLower = false;
-    std::vector<Slot> lowerSlots;  // values found under lower-cased keys
+    // Values found under lower-cased keys, by member index, not read yet.
+    std::vector<std::pair<std::uint16_t, OrderedJson>> lowerValues;
     // List frames: the member that receives the list
     const MemberInfo* listMember = nullptr;
     TextList textList;
@@ -226,7 +228,12 @@ private:
         Frame& top = frames.back();
         switch (top.type) {
             case FrameType::Record:
-                if (top.pending) {
+                if (!top.pending) {
+                    return;
+                }
+                if (top.pendingLower) {
+                    keepLower(top, OrderedJson(std::forward<Value>(value)));
+                } else {
                     storeValue(top, *top.pending, std::forward<Value>(value));
                 }
                 return;
@@ -315,6 +322,8 @@ private:
             case FrameType::Record:
                 if (!top.pending) {
                     pushSkip();
+                } else if (top.pendingLower) {
+                    pushCapture(isObject ? OrderedJson::object() : OrderedJson::array());
                 } else {
                     startMember(top, *top.pending, isObject);
                 }
@@ -450,10 +459,8 @@ private:
     void pushSkip() { frames.emplace_back(FrameType::Skip); }
 
     void finishRecord() {
+        readLowerValues();
         Frame& top = frames.back();
-        for (Slot& slot : top.lowerSlots) {
-            insertIfUnset(*top.record, std::move(slot));
-        }
         if (frames.size() == 1) {
             frames.pop_back();
             done = true;
@@ -478,6 +485,10 @@ private:
         OrderedJson value = std::move(frames.back().capture->root);
         frames.pop_back();
         Frame& parent = frames.back();
+        if (parent.pendingLower) {
+            keepLower(parent, std::move(value));
+            return;
+        }
         const MemberInfo& member = *parent.pending;
         if (member.kind == MemberKind::RawRecordList) {
             for (const OrderedJson& element : value) {
@@ -491,25 +502,49 @@ private:
 
     // --- storing into a record frame -----------------------------------------
 
-    void store(Frame& frame, SlotValue value) {
+    // Values under upper-cased keys only: a repeated key's last value wins.
+    static void store(Frame& frame, SlotValue value) { frame.record->setSlot(pendingIndex(frame), std::move(value)); }
+
+    // A value under a lower-cased key waits, as decoded, for the object's end.
+    static void keepLower(Frame& frame, OrderedJson value) {
         const std::size_t index = pendingIndex(frame);
-        if (!frame.pendingLower) {
-            frame.record->setSlot(index, std::move(value));  // a repeated key: the last value wins
-        } else if (Slot* waiting = lowerSlot(frame, index)) {
-            waiting->value = std::move(value);
+        if (auto* waiting = lowerValue(frame, index)) {
+            waiting->second = std::move(value);
         } else {
-            frame.lowerSlots.push_back(Slot{static_cast<std::uint16_t>(index), std::move(value)});
+            frame.lowerValues.emplace_back(static_cast<std::uint16_t>(index), std::move(value));
         }
     }
 
+    // The object ends: every member still unset reads the value waiting under
+    // its lower-cased key, replayed as if it stood under the upper-cased one.
+    void readLowerValues() {
+        if (frames.back().lowerValues.empty()) {
+            return;
+        }
+        // Taken out of the frame: replaying nested values pushes frames.
+        auto waiting = std::move(frames.back().lowerValues);
+        const std::size_t level = frames.size() - 1;
+        for (auto& [index, value] : waiting) {
+            Frame& top = frames[level];
+            if (top.record->slotAt(index)) {
+                continue;
+            }
+            top.pending = &top.info->members[index];
+            top.pendingLower = false;
+            replayValue(value);
+        }
+    }
+
+    void replayValue(const OrderedJson& value);
+
     // Null under a key leaves the member unset (and lets the other form of
     // the key fill it).
-    void storeNull(Frame& frame) {
+    static void storeNull(Frame& frame) {
         const std::size_t index = pendingIndex(frame);
         if (!frame.pendingLower) {
             frame.record->clearSlot(index);
-        } else if (Slot* waiting = lowerSlot(frame, index)) {
-            frame.lowerSlots.erase(frame.lowerSlots.begin() + (waiting - frame.lowerSlots.data()));
+        } else if (auto* waiting = lowerValue(frame, index)) {
+            frame.lowerValues.erase(frame.lowerValues.begin() + (waiting - frame.lowerValues.data()));
         }
     }
 
@@ -518,32 +553,31 @@ private:
     }
 
     // The value waiting under the lower-cased key of member `index`, if any.
-    static Slot* lowerSlot(Frame& frame, std::size_t index) {
-        for (Slot& slot : frame.lowerSlots) {
-            if (slot.index == index) {
-                return &slot;
+    static std::pair<std::uint16_t, OrderedJson>* lowerValue(Frame& frame, std::size_t index) {
+        for (auto& waiting : frame.lowerValues) {
+            if (waiting.first == index) {
+                return &waiting;
             }
         }
         return nullptr;
     }
 
-    static void insertIfUnset(Record& record, Slot slot) {
-        if (!record.slotAt(slot.index)) {
-            record.setSlot(slot.index, std::move(slot.value));
-        }
-    }
-
     // --- conversions -----------------------------------------------------------
 
+    // Any JSON number, truncated toward zero; beyond the 64-bit range it is
+    // clamped to the nearest end, so the member keeps its sign and a value
+    // that plainly stands for "as large as possible".
     static std::int64_t toInteger(const RecordInfo& record, const MemberInfo& member, const OrderedJson& value) {
-        if (value.is_number()) {
-            if (const auto integer = json::toInt64(value)) {
-                return *integer;
-            }
-            throw SchemaTypeError(std::string(record.name) + "." + std::string(member.key) +
-                                  " is out of the 64-bit integer range");
+        if (!value.is_number()) {
+            throwWrongKind(record, member);
         }
-        throwWrongKind(record, member);
+        if (const auto integer = json::toInt64(value)) {
+            return *integer;
+        }
+        // Out of range: an unsigned integer above INT64_MAX or a real beyond
+        // either end (JSON has no NaN or infinity).
+        const bool negative = value.is_number_float() && value.get<double>() < 0;
+        return negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
     }
 
     // The enumeration runtime works on nlohmann::json values.
@@ -628,6 +662,10 @@ void replay(const BasicJson& value, RecordReader& reader) {
 }
 
 }  // namespace
+
+void RecordReader::replayValue(const OrderedJson& value) {
+    replay(value, *this);
+}
 
 void readRecordText(Record& target, std::string_view text) {
     RecordReader reader(target);

@@ -232,14 +232,14 @@ std::uint8_t growCallback(TextWriteable* writeable, std::size_t needed) {
 
 // ---------------------------------------------------------------------------
 
-EcCurve EcCurve::fromKeySize(int keySize) {
+EcCurve ecCurveFromKeySize(int keySize) {
     switch (keySize) {
         case 256:
-            return nistP256;
+            return EcCurve::nistP256;
         case 384:
-            return nistP384;
+            return EcCurve::nistP384;
         case 521:
-            return nistP521;
+            return EcCurve::nistP521;
         default:
             throw std::invalid_argument("Unsupported ECDSA key size (expected 256/384/521, got " +
                                         std::to_string(keySize) + ")");

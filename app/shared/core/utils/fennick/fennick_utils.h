@@ -1,5 +1,8 @@
 #pragma once
 
+#include "schema/enums/ec_curve.h"
+#include "schema/enums/private_key_passphrase_requirement.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,22 +27,15 @@ public:
     using FennickError::FennickError;
 };
 
-// The NIST curves of ECDSA keys, with the values the library expects.
-class EcCurve {
-public:
-    enum Value : std::int32_t { nistP256 = 0, nistP384 = 1, nistP521 = 2 };
+// The NIST curves of ECDSA keys (nistP256 = 0, nistP384 = 1, nistP521 = 2:
+// the values the library expects) and whether a private key needs a
+// passphrase are enumerations of the schema, text forms included
+// ("EcCurve.nistP384", see shared/core/models/schema/enum_runtime.h).
+using schema::EcCurve;
+using schema::PrivateKeyPassphraseRequirement;
 
-    constexpr EcCurve(Value curve) : value(curve) {}  // NOLINT(google-explicit-constructor)
-    constexpr operator Value() const { return value; }
-
-    // 256, 384 and 521 bits; any other size raises std::invalid_argument.
-    static EcCurve fromKeySize(int keySize);
-
-private:
-    Value value;
-};
-
-enum class PrivateKeyPassphraseRequirement { notNeeded, required, invalid };
+// The curve of 256, 384 and 521-bit keys; any other size raises std::invalid_argument.
+EcCurve ecCurveFromKeySize(int keySize);
 
 // Owns one native object of libKorvaneFennick and releases it exactly once:
 // through dispose(), or when the handle is destroyed without having been

@@ -1,8 +1,18 @@
 // The credential and data-entry records: their JSON form, by-name access, the
 // credential link seen through CredentialTarget and their text search.
 
-#include "schema/records.h"
-#include "schema/schema_enums.h"
+#include "schema/enums/document_data_mode.h"
+#include "schema/enums/social_login_provider.h"
+#include "schema/records/connection.h"
+#include "schema/records/contact_link_history.h"
+#include "schema/records/contact_link_item.h"
+#include "schema/records/credentials_connection.h"
+#include "schema/records/data_entry_connection.h"
+#include "schema/records/data_entry_ip_list_item.h"
+#include "schema/records/data_entry_other_value.h"
+#include "schema/records/document_connection.h"
+#include "schema/records/passkey_other_ui.h"
+#include "schema/records/password_list_item.h"
 #include "shared/core/models/schema/credential_target.h"
 
 #include "schema_fixtures.h"

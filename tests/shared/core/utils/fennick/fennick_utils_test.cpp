@@ -1,5 +1,6 @@
 // FennickUtils over the real libKorvaneFennick, opened by file name.
 #include "shared/core/utils/fennick/fennick_utils.h"
+#include "shared/core/models/schema/enum_runtime.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -157,11 +158,23 @@ TEST(FennickUtilsPuttyTest, ReadsPuttygenFilesOfBothVersions) {
 }
 
 TEST(FennickUtilsTest, EcCurveFromKeySize) {
-    EXPECT_EQ(EcCurve::fromKeySize(256), EcCurve::nistP256);
-    EXPECT_EQ(EcCurve::fromKeySize(384), EcCurve::nistP384);
-    EXPECT_EQ(EcCurve::fromKeySize(521), EcCurve::nistP521);
-    EXPECT_THROW(EcCurve::fromKeySize(512), std::invalid_argument);
-    EXPECT_EQ(errorOf([] { EcCurve::fromKeySize(512); }), "Unsupported ECDSA key size (expected 256/384/521, got 512)");
+    EXPECT_EQ(ecCurveFromKeySize(256), EcCurve::nistP256);
+    EXPECT_EQ(ecCurveFromKeySize(384), EcCurve::nistP384);
+    EXPECT_EQ(ecCurveFromKeySize(521), EcCurve::nistP521);
+    EXPECT_THROW(ecCurveFromKeySize(512), std::invalid_argument);
+    EXPECT_EQ(errorOf([] { ecCurveFromKeySize(512); }), "Unsupported ECDSA key size (expected 256/384/521, got 512)");
+}
+
+// The two enumerations are the schema's: the library's curve values and the
+// text forms come from there.
+TEST(FennickUtilsTest, CurvesAndPassphraseRequirementsAreTheSchemaEnumerations) {
+    EXPECT_EQ(static_cast<std::int32_t>(EcCurve::nistP256), 0);
+    EXPECT_EQ(static_cast<std::int32_t>(EcCurve::nistP384), 1);
+    EXPECT_EQ(static_cast<std::int32_t>(EcCurve::nistP521), 2);
+    EXPECT_EQ(schema::enumText(EcCurve::nistP521), "EcCurve.nistP521");
+    EXPECT_EQ(schema::enumText(PrivateKeyPassphraseRequirement::notNeeded),
+              "PrivateKeyPassphraseRequirement.notNeeded");
+    EXPECT_EQ(schema::enumText(PrivateKeyPassphraseRequirement::invalid), "PrivateKeyPassphraseRequirement.invalid");
 }
 
 TEST(FennickUtilsTest, PassphraseRequirementOfForeignTexts) {
