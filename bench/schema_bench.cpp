@@ -199,34 +199,100 @@ Json rdpSettings(Draw& draw) {
     return pickMembers(draw, pool, draw.between(10, 30));
 }
 
+Json sshGateway(Draw& draw) {
+    Json gateway = Json::object();
+    gateway["CredentialSource"] = draw.between(0, 1);
+    gateway["Host"] = hostName(draw);
+    gateway["ID"] = draw.uuid();
+    gateway["Port"] = 22;
+    gateway["PrivateKeyType"] = draw.between(0, 2);
+    gateway["SafePassword"] = draw.envelope();
+    gateway["Username"] = std::string(draw.pick(users));
+    return gateway;
+}
+
+Json portForward(Draw& draw) {
+    Json forward = Json::object();
+    forward["Description"] = std::string(draw.pick(words));
+    forward["Destination"] = hostName(draw);
+    forward["DestinationPort"] = draw.between(1024, 65535);
+    forward["ID"] = draw.uuid();
+    forward["Mode"] = draw.between(0, 2);
+    forward["Source"] = "localhost";
+    forward["SourcePort"] = draw.between(1024, 65535);
+    return forward;
+}
+
 Json terminalSettings(Draw& draw) {
     const std::vector<std::pair<std::string, Json>> pool = {
         {"AlwaysAcceptFingerprint", draw.chance(20)},
-        {"BackspaceKey", draw.between(0, 1)},
+        {"BackspaceKeyMode", draw.between(0, 2)},
         {"CloseOnDisconnect", draw.chance(50)},
+        {"ColorANSIBlack", "#000000"},
+        {"ColorDefaultBackground", "#1E1E1E"},
+        {"ColorDefaultForeground", "#D4D4D4"},
         {"Columns", 120},
-        {"CursorBlink", true},
-        {"CursorType", draw.between(0, 2)},
-        {"Encoding", "UTF-8"},
-        {"FontName", "DejaVu Sans Mono"},
+        {"CursorBlink", draw.between(0, 2)},
+        {"CursorType", draw.between(0, 3)},
+        {"Domain", std::string(draw.pick(domains))},
+        {"EnableLogging", draw.chance(30)},
+        {"Encoding", draw.between(0, 7)},
+        {"Font", "DejaVu Sans Mono"},
         {"FontSize", draw.between(9, 14)},
         {"Host", hostName(draw)},
         {"HostPort", 22},
-        {"KeepAliveInterval", draw.between(0, 120)},
-        {"LocalEcho", draw.between(0, 2)},
-        {"LogFileName", "$HOME$/logs/session.log"},
-        {"PrivateKeyPath", "~/.ssh/id_ed25519"},
+        {"LocalEcho", draw.between(0, 3)},
+        {"LogFilename", "$HOME$/logs/session.log"},
+        {"MaxScrollbackLines", 10000},
+        {"PrivateKeyFileName", "~/.ssh/id_ed25519"},
         {"PrivateKeyType", draw.between(0, 3)},
-        {"Rows", 40},
-        {"ScrollbackLines", 10000},
-        {"SshVersion", 2},
-        {"TerminalType", "xterm-256color"},
-        {"UseCompression", draw.chance(30)},
-        {"UseSshAgent", draw.chance(40)},
+        {"SafePassword", draw.envelope()},
+        {"SshAlgorithmCipherList", "aes256-gcm@openssh.com,chacha20-poly1305@openssh.com"},
         {"Username", std::string(draw.pick(users))},
-        {"X11Forwarding", draw.chance(10)},
     };
-    return pickMembers(draw, pool, draw.between(10, 24));
+    Json terminal = pickMembers(draw, pool, draw.between(10, 24));
+    if (draw.chance(30)) {
+        terminal["UseSSHGateway"] = true;
+        terminal["SSHGateways"] = Json::array({sshGateway(draw)});
+    }
+    if (draw.chance(25)) {
+        Json forwards = Json::array();
+        const auto count = draw.between(1, 4);
+        for (std::int64_t i = 0; i < count; ++i) {
+            forwards.push_back(portForward(draw));
+        }
+        terminal["PortForwards"] = std::move(forwards);
+    }
+    if (draw.chance(20)) {
+        terminal["AfterConnectMacros"] = Json::array({"cd /srv", "uptime"});
+    }
+    return terminal;
+}
+
+Json fileTransferSettings(Draw& draw) {
+    const std::vector<std::pair<std::string, Json>> pool = {
+        {"Directory", "/srv/data"},
+        {"Encryption", draw.between(0, 3)},
+        {"Host", hostName(draw)},
+        {"LocalPath", "~/Downloads"},
+        {"PassiveMode", draw.chance(70)},
+        {"Port", 22},
+        {"PreserveTimestamps", draw.between(0, 2)},
+        {"PrivateKeyType", draw.between(0, 3)},
+        {"Protocol", draw.between(0, 7)},
+        {"SafePassword", draw.envelope()},
+        {"SftpTransferType", draw.between(0, 2)},
+        {"ShowHiddenFiles", draw.chance(40)},
+        {"SSHGatewayMode", draw.between(0, 2)},
+        {"Timeout", draw.between(10, 120)},
+        {"UserName", std::string(draw.pick(users))},
+    };
+    Json transfer = pickMembers(draw, pool, draw.between(8, 15));
+    if (draw.chance(30)) {
+        transfer["UseSSHGateway"] = true;
+        transfer["SSHGateways"] = Json::array({sshGateway(draw)});
+    }
+    return transfer;
 }
 
 Json webSettings(Draw& draw, const std::string& url) {
@@ -296,6 +362,7 @@ Json entry(Draw& draw, const std::string& repositoryId, bool nested) {
     constexpr int credential = 26;
     constexpr int rdp = 1;
     constexpr int ssh = 77;
+    constexpr int ftp = 9;
     constexpr int web = 5;
 
     const auto roll = draw.between(0, 99);
@@ -309,19 +376,25 @@ Json entry(Draw& draw, const std::string& repositoryId, bool nested) {
             details["UserName"] = std::string(draw.pick(users));
         }
         result["GroupDetails"] = std::move(details);
-    } else if (roll < 40) {
+    } else if (roll < 35) {
         result = commonMembers(draw, credential, repositoryId);
         result["Credentials"] = credentials(draw);
-    } else if (roll < 60) {
+    } else if (roll < 50) {
         result = commonMembers(draw, rdp, repositoryId);
         result["Host"] = hostName(draw);
         result["HostPort"] = 3389;
         result["RDP"] = rdpSettings(draw);
-    } else if (roll < 75) {
+    } else if (roll < 70) {
         result = commonMembers(draw, ssh, repositoryId);
         result["Host"] = hostName(draw);
         result["HostPort"] = 22;
         result["Terminal"] = terminalSettings(draw);
+        result["HasTerminal"] = true;
+    } else if (roll < 80) {
+        result = commonMembers(draw, ftp, repositoryId);
+        result["Host"] = hostName(draw);
+        result["Ftp"] = fileTransferSettings(draw);
+        result["HasFtp"] = true;
     } else {
         result = commonMembers(draw, web, repositoryId);
         const std::string url = "https://" + hostName(draw) + "/login";
