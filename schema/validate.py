@@ -567,6 +567,12 @@ RECORDS = {
     "WirletListener": expect(7, first="BindAddr", last=UNKNOWN_PROPERTIES, resolved=4),
     "PlenthRule": expect(3, first="Description", last=UNKNOWN_PROPERTIES, resolved=2),
     # ---- end of the file-transfer, tool and tunnel session records.
+    # ---- Web, VPN, gateway, Citrix, AI and add-on records.
+    # ---- end of the web, VPN, gateway, Citrix, AI and add-on records.
+    # ---- Remote-desktop, recording, VNC, hypervisor and remote-assistance records.
+    # ---- end of the remote-desktop, recording, VNC, hypervisor and remote-assistance records.
+    # ---- Synchronizer, tool, ticketing and console records.
+    # ---- end of the synchronizer, tool, ticketing and console records.
 }
 
 # The entry record is declared in groups; inside a group the keys are sorted
