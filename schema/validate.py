@@ -294,6 +294,8 @@ RESERVED_MEMBER_NAMES = {
     "searchInProperties",
     "isSet",
     "clear",
+    # Its setter would be the base class's setMembers.
+    "members",
 }
 
 LEADING_CAPITALS = re.compile(r"[A-Z0-9]*")
@@ -568,6 +570,35 @@ RECORDS = {
     "PlenthRule": expect(3, first="Description", last=UNKNOWN_PROPERTIES, resolved=2),
     # ---- end of the file-transfer, tool and tunnel session records.
     # ---- Web, VPN, gateway, Citrix, AI and add-on records.
+    # The web record's run is not alphabetical ("WebBrowserApplication"
+    # first, "UseProfileFolderName" before "AutomaticRefresh"); its search
+    # covers its texts but the secrets, and its seven integers.
+    "WebConnection": expect(113, first=UNKNOWN_PROPERTIES, last="IsEmpty", at={"WebBrowserApplication": 2, "Password": 68, "UserNameControlId": 106}, searchable=44, resolved=47, protects=3, kinds={"untyped-list": 1, "enum": 17, "boolean": 41, "integer": 7, "record-list": 4, "text": 43}),
+    # The web run without the four members it redeclares, then its own run in
+    # which those four stand; it searches its own members only.
+    "CitrixConnection": expect(134, first=UNKNOWN_PROPERTIES, last="UserNameControlId", at={"FormId": 45, "IsEmpty": 109, "ApplicationName": 110, "Password": 126}, searchable=15, resolved=58, protects=3, kinds={"untyped-list": 1, "enum": 21, "boolean": 45, "integer": 8, "record-list": 4, "text": 54, "untyped": 1}),
+    # Runs by client family after the general members; "PersonalConnectionID"
+    # is the one text the resolved copy leaves alone. The macOS record has the
+    # same members in the same order.
+    "VPNConnection": expect(179, first=UNKNOWN_PROPERTIES, last="IsEmpty", at={"AddOn": 5, "GatewayToken": 28, "SSHGateways": 50, "VPNConnectionCommands": 58, "AppleVPNMethod": 71, "PhonebookEmbedded": 162, "PhoneBookType": 165}, resolved=97, protects=7, kinds={"untyped-list": 1, "integer": 14, "text": 94, "record": 2, "enum": 25, "boolean": 37, "record-list": 2, "text-list": 1, "untyped": 3}),
+    "VPNConnectionMac": expect(179, first=UNKNOWN_PROPERTIES, last="IsEmpty", at={"AddOn": 5, "GatewayToken": 28, "SSHGateways": 50, "VPNConnectionCommands": 58, "AppleVPNMethod": 71, "PhonebookEmbedded": 162, "PhoneBookType": 165}, resolved=97, protects=7, kinds={"untyped-list": 1, "integer": 14, "text": 94, "record": 2, "enum": 25, "boolean": 37, "record-list": 2, "text-list": 1, "untyped": 3}),
+    # No BaseConnection: its "UnknownProperties" stands in its alphabetical place.
+    "VPNConnectionCommand": expect(15, first="AfterConnect", last="VPNConnectionCommandType", at={UNKNOWN_PROPERTIES: 14}, resolved=8),
+    # "GatewayUrl" is a URI record; "ProxyPassword" precedes "ProxyUsername".
+    "KorvaneGatewayToken": expect(10, first="GatewayHost", last="Token", at={"GatewayUrl": 4, "ProxyPassword": 7}, resolved=6, kinds={"text": 8, "integer": 1, "record": 1}),
+    "KorvaneGatewayTunnelConnection": expect(3, first=UNKNOWN_PROPERTIES, last="Listeners", resolved=2),
+    # "Port" is text; "IsEmpty" last.
+    "KorvaneGatewayConnection": expect(4, first=UNKNOWN_PROPERTIES, last="IsEmpty", at={"Host": 2, "Port": 3}, resolved=2, kinds={"untyped-list": 1, "text": 2, "boolean": 1}),
+    # The gateway's own records, outside the entry: no resolved copy.
+    "KorvaneGatewayHealth": expect(14, first="AgentVersion", last="Version", kinds={"text": 6, "boolean": 3, "record": 1, "integer": 3, "date-time": 1}),
+    "KorvaneGateway": expect(36, first="ActiveSessions", last="UpdateStatus", kinds={"integer": 6, "text": 15, "boolean": 8, "enum": 2, "record": 2, "record-list": 1, "date-time": 2}),
+    "KorvaneGatewaySession": expect(7, first="AlternateHosts", last="Type"),
+    "AIConnection": expect(24, first=UNKNOWN_PROPERTIES, last="Username", resolved=14, protects=2, kinds={"untyped-list": 1, "text": 12, "enum": 2, "integer": 2, "text-list": 2, "boolean": 1, "record-list": 2, "real": 2}),
+    "MCPConfiguration": expect(17, first="AccessToken", last="Url", resolved=12, protects=2),
+    "MCPHttpHeader": expect(2, first="Key", last="Value", resolved=2),
+    "AddOnConnection": expect(10, first=UNKNOWN_PROPERTIES, last="UserName", resolved=7, protects=1),
+    # Nothing but the inherited "UnknownProperties".
+    "AgentConnection": expect(1, first=UNKNOWN_PROPERTIES, last=UNKNOWN_PROPERTIES),
     # ---- end of the web, VPN, gateway, Citrix, AI and add-on records.
     # ---- Remote-desktop, recording, VNC, hypervisor and remote-assistance records.
     # ---- end of the remote-desktop, recording, VNC, hypervisor and remote-assistance records.
@@ -869,10 +900,19 @@ def check_record(c, record, enums, known_records):
             c.check(derives != name, name + ": a record cannot derive from itself")
             c.check(base == parent["base"], name + ": derives from %s, whose base differs" % derives)
             # The derived record's list is complete: it holds every member of
-            # its parent, alike and in the same order.
-            own = iter((m["key"], m["member"], m["kind"], m.get("type")) for m in members)
+            # its parent, alike and in the same order, except that a member it
+            # redeclares leaves the parent's run and stands in its own run,
+            # after every member it inherits unchanged.
+            described = [(m["key"], m["member"], m["kind"], m.get("type")) for m in members]
             inherited = [(m["key"], m["member"], m["kind"], m.get("type")) for m in parent["members"]]
-            c.check(all(m in own for m in inherited), name + ": must hold every member of %s, alike and in its order" % derives)
+            parent_keys = {m[0] for m in inherited}
+            own_run = next((i for i, m in enumerate(described) if m[0] not in parent_keys), len(described))
+            run = iter(described[:own_run])
+            redeclared = set(described[own_run:])
+            c.check(
+                all(m in redeclared or m in run for m in inherited),
+                name + ": must hold every member of %s, alike and in its order" % derives,
+            )
     return True
 
 
@@ -1106,6 +1146,10 @@ def self_test(enum_data, records, pending):
     def derived_incomplete(records, pending):
         records["ContactLinkHistory"]["members"].pop(0)
 
+    def derived_reordered(records, pending):
+        members = records["TerminalConnectionMac"]["members"]
+        members[1], members[2] = members[2], members[1]
+
     def kind_changed(records, pending):
         member_of(records, "ConnectionLogEntity", "Cost")["kind"] = "integer"
 
@@ -1124,6 +1168,7 @@ def self_test(enum_data, records, pending):
         (product_name_split, "product name BeyondTrustPasswordSafe"),
         (wrong_partner, "protects CreditCard, expected CreditCardNumber"),
         (derived_incomplete, "must hold every member of ContactLinkItem"),
+        (derived_reordered, "must hold every member of TerminalConnection"),
         (data_entry_out_of_order, "positions 3 to 23 is not in alphabetical order"),
         (kind_changed, "ConnectionLogEntity: members by kind"),
     ]
