@@ -601,6 +601,49 @@ RECORDS = {
     "AgentConnection": expect(1, first=UNKNOWN_PROPERTIES, last=UNKNOWN_PROPERTIES),
     # ---- end of the web, VPN, gateway, Citrix, AI and add-on records.
     # ---- Remote-desktop, recording, VNC, hypervisor and remote-assistance records.
+    # The RDP record: case-insensitive alphabetical order, "IsEmpty" last; its
+    # text search covers every text member but the four passwords, every
+    # integer member and the four drive lists.
+    "RDPConnection": expect(
+        155,
+        first=UNKNOWN_PROPERTIES,
+        last="IsEmpty",
+        at={"AadTenantId": 2, "GatewaySafePassword": 60, "RDGIsKDCProxy": 97, "RedirectedDrives": 105, "SafePassword": 122, "UserName": 143, "ZoomLevel": 154},
+        searchable=57,
+        resolved=41,
+        protects=2,
+        kinds={"text": 41, "integer": 16, "boolean": 56, "enum": 37, "text-list": 4, "untyped-list": 1},
+    ),
+    "RecordingConnection": expect(13, first=UNKNOWN_PROPERTIES, last="IsEmpty", at={"SessionRecordingTarget": 12}, resolved=3),
+    # Neither the RD gateway nor the Azure Bastion record has "IsEmpty".
+    "RDGatewayConnection": expect(6, first=UNKNOWN_PROPERTIES, last="Username", resolved=5, protects=1),
+    "AzureBastionConnection": expect(23, first=UNKNOWN_PROPERTIES, last="VPNMode", at={"ProxyHostPort": 13}, resolved=12, protects=1),
+    # "MsSafePassword" protects "MsPassword"; the Windows-key member is spelt
+    # "WindowskeySymbol" here and "WindowsKeySymbol" in the Intel AMT record.
+    "VNCConnection": expect(
+        59,
+        first=UNKNOWN_PROPERTIES,
+        last="ZoomLevel",
+        at={"DSM": 13, "MsSafePassword": 27, "ViewOnly": 54, "VNCConfig": 55, "VNCEmbeddedType": 56, "VNCType": 57, "WindowskeySymbol": 58},
+        resolved=15,
+        protects=2,
+    ),
+    "IntelConnection": expect(35, first=UNKNOWN_PROPERTIES, last="WindowsKeySymbol", at={"DSM": 8, "RedirectionType": 20, "Username": 31}, resolved=8, protects=1),
+    "DCVConnection": expect(39, first=UNKNOWN_PROPERTIES, last="WebUrlPath", at={"Fullscreen": 11, "ProxyUserName": 26}, resolved=15, protects=2),
+    "AppleRemoteManagementConnection": expect(15, first=UNKNOWN_PROPERTIES, last="UserName", resolved=5, protects=1),
+    "RadminConnection": expect(13, first=UNKNOWN_PROPERTIES, last="Username", at={"PhonebookFileName": 8}, resolved=7, protects=1),
+    "SpiceConnection": expect(19, first=UNKNOWN_PROPERTIES, last="ViewOnly", at={"ProxyUsername": 13}, resolved=8, protects=2),
+    "DamewareConnection": expect(15, first=UNKNOWN_PROPERTIES, last="UseVNCViewer", at={"AuthentificationMode": 2, "UseRDPProtocol": 13, "UserName": 14}, resolved=7, protects=2),
+    "JumpDesktopConnection": expect(12, first=UNKNOWN_PROPERTIES, last="Width", resolved=5, protects=1),
+    "SplashtopDashboardConnection": expect(10, first=UNKNOWN_PROPERTIES, last="Url", at={"Account": 2, "APIKey": 3}, resolved=7, protects=2),
+    "CloudBerryRemoteAssistantConnection": expect(3, first=UNKNOWN_PROPERTIES, last="SafeLink", resolved=2, protects=1),
+    # The API mode is spelt "VMwareApiMode" in both VMware records; the VMRC
+    # record's full-screen flag is "Fullsreen".
+    "VMRCConnection": expect(24, first=UNKNOWN_PROPERTIES, last="VMWareRemoteConnectionType", at={"Fullsreen": 5, "VMid": 19, "VMwareApiMode": 22}, resolved=9, protects=1),
+    "VMWareConnection": expect(16, first=UNKNOWN_PROPERTIES, last="VMWareRemoteConsoleMode", at={"VMwareApiMode": 14}, resolved=7, protects=1),
+    "HyperVConnection": expect(14, first=UNKNOWN_PROPERTIES, last="UseSSL", resolved=8, protects=1),
+    "ProxmoxConnection": expect(12, first=UNKNOWN_PROPERTIES, last="IsEmpty", at={"UserName": 11}, resolved=8, protects=2),
+    "VirtualBoxConnection": expect(3, first=UNKNOWN_PROPERTIES, last="MachineName", resolved=1),
     # ---- end of the remote-desktop, recording, VNC, hypervisor and remote-assistance records.
     # ---- Synchronizer, tool, ticketing and console records.
     # ---- end of the synchronizer, tool, ticketing and console records.

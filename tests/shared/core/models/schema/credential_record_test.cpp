@@ -61,7 +61,7 @@ TEST(CredentialRecords, EveryKindOfMemberIsAFixedPoint) {
     EXPECT_EQ(json["UnknownProperties"].dump(), R"([{"Legacy":true}])");
     EXPECT_EQ(json["PasswordList"][1], nullptr);
     // The entry's other families travel unchanged beside it.
-    EXPECT_EQ(ordered_json::parse(written)["RDP"].dump(), R"({"Gateway":"gw"})");
+    EXPECT_EQ(ordered_json::parse(written)["AddOn"].dump(), R"({"Gateway":"gw"})");
 }
 
 TEST(CredentialRecords, ProtectedMembersAreMarkedInTheTables) {
