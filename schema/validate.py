@@ -572,6 +572,33 @@ RECORDS = {
     # ---- Remote-desktop, recording, VNC, hypervisor and remote-assistance records.
     # ---- end of the remote-desktop, recording, VNC, hypervisor and remote-assistance records.
     # ---- Synchronizer, tool, ticketing and console records.
+    "SyncConnection": expect(147, first=UNKNOWN_PROPERTIES, last="VMWareSyncMode", resolved=74, protects=6),
+    # Alphabetical, then "ILOCredentials" and "HasILOCredentials".
+    "ToolConnection": expect(89, first=UNKNOWN_PROPERTIES, last="HasILOCredentials", resolved=40, protects=3),
+    "TicketingServiceNowConnection": expect(14, first=UNKNOWN_PROPERTIES, last="UserUserIdFromUserSettings", resolved=7, protects=2),
+    "TicketingJiraConnection": expect(9, first=UNKNOWN_PROPERTIES, last="Username", resolved=5, protects=1),
+    "TicketingHaloPSAConnection": expect(15, first=UNKNOWN_PROPERTIES, last="UseUserCredsFromMyAccountSettings", resolved=8, protects=2),
+    "AwsConnection": expect(33, first=UNKNOWN_PROPERTIES, last="SsoRoleName", resolved=24, protects=4),
+    "AwsIamConnection": expect(5, first=UNKNOWN_PROPERTIES, last="SecretAccessKey", resolved=3, protects=1),
+    "AzurePIMConnection": expect(5, first=UNKNOWN_PROPERTIES, last="Username", resolved=3),
+    "EntraIDConsoleConnection": expect(5, first=UNKNOWN_PROPERTIES, last="TenantName", resolved=3),
+    "GoogleWorkspaceConnection": expect(4, first=UNKNOWN_PROPERTIES, last="SafeRefreshToken", resolved=3, protects=1),
+    "SalesforceCloudConnection": expect(12, first=UNKNOWN_PROPERTIES, last="UserPassword", resolved=10, protects=3),
+    "ActiveDirectoryConsoleConnection": expect(25, first=UNKNOWN_PROPERTIES, last="UserName", resolved=10, protects=1),
+    "MsSQLServerConsoleConnection": expect(8, first=UNKNOWN_PROPERTIES, last="UserName", resolved=5, protects=1),
+    "DnsDashboardConnection": expect(6, first=UNKNOWN_PROPERTIES, last="Username", resolved=5, protects=1),
+    "DockerManagementConnection": expect(24, first=UNKNOWN_PROPERTIES, last="VerifyKnownHosts", resolved=15, protects=4),
+    "CyberArkDashboardConnection": expect(38, first=UNKNOWN_PROPERTIES, last="IsEmpty", resolved=19, protects=1),
+    "CyberArkPSMConnection": expect(16, first=UNKNOWN_PROPERTIES, last="Username", resolved=11, protects=1),
+    "CyberArkPrivilegeCloudConnection": expect(7, first=UNKNOWN_PROPERTIES, last="IsEmpty", resolved=4, protects=1),
+    # "SafeName" names a vault safe; it is no protected form of "Name".
+    "CyberArkAccountConnection": expect(8, first=UNKNOWN_PROPERTIES, last="UserName", resolved=7),
+    "DelineaSecretServerProxyConnection": expect(8, first=UNKNOWN_PROPERTIES, last="SecretName", resolved=5),
+    # The two controllers share fourteen members; iLO adds "ProxyHost", iDRAC
+    # "ConnectionMode" as its first member.
+    "HPIntegratedLightsOutConnection": expect(16, first=UNKNOWN_PROPERTIES, last="ZoomLevel", at={"ProxyHost": 9}, resolved=5, protects=1),
+    "DellRemoteAccessControllerConnection": expect(16, first=UNKNOWN_PROPERTIES, last="ZoomLevel", at={"ConnectionMode": 2}, resolved=4, protects=1),
+    "TeamViewerConnection": expect(7, first=UNKNOWN_PROPERTIES, last="WaitTime", resolved=3, protects=1),
     # ---- end of the synchronizer, tool, ticketing and console records.
 }
 
@@ -637,6 +664,7 @@ PROTECTED_PARTNERS = {
 NOT_PROTECTED = {
     "DataEntryConnection": ["SafeDepositAddress", "SafeDepositBoxNumber", "SafeDepositCustomerServiceNumber", "SafeDepositInstitution", "SafeDepositPasscode"],
     "CredentialsConnection": ["CyberArkSafeName", "CyberArkAimSafeName"],
+    "CyberArkAccountConnection": ["SafeName"],
 }
 # Product names that contain "Safe": a protected form never takes its mark
 # from inside them. (name, only at the start of a key)
