@@ -599,6 +599,21 @@ RECORDS = {
     "HPIntegratedLightsOutConnection": expect(16, first=UNKNOWN_PROPERTIES, last="ZoomLevel", at={"ProxyHost": 9}, resolved=5, protects=1),
     "DellRemoteAccessControllerConnection": expect(16, first=UNKNOWN_PROPERTIES, last="ZoomLevel", at={"ConnectionMode": 2}, resolved=4, protects=1),
     "TeamViewerConnection": expect(7, first=UNKNOWN_PROPERTIES, last="WaitTime", resolved=3, protects=1),
+    # Web-console records: the web record's members in its order (less those a
+    # record declares again), then the record's own; no search of the
+    # inherited members except where the web record's search answers.
+    "WindowsAdminCenterConnection": expect(114, first=UNKNOWN_PROPERTIES, last="Url", searchable=1, resolved=1, protects=3),
+    "TicketingConnection": expect(114, first=UNKNOWN_PROPERTIES, last="Url", searchable=44, resolved=1, protects=3),
+    "SplunkConnection": expect(114, first=UNKNOWN_PROPERTIES, last="Host", searchable=44, resolved=1, protects=3),
+    "ILOConnection": expect(119, first=UNKNOWN_PROPERTIES, last="Version", searchable=9, resolved=9, protects=3),
+    "IDracConnection": expect(120, first=UNKNOWN_PROPERTIES, last="SubmitControlId", searchable=7, resolved=6, protects=3),
+    "PowerShellUniversalConnection": expect(114, first=UNKNOWN_PROPERTIES, last="UserNameControlId", searchable=4, resolved=4, protects=3),
+    "BeyondTrustPasswordSafeConsoleConnection": expect(132, first=UNKNOWN_PROPERTIES, last="TemplateID", searchable=14, resolved=14, protects=5),
+    "LogMeInConnection": expect(124, first=UNKNOWN_PROPERTIES, last="UserNameControlId", searchable=9, resolved=13, protects=5),
+    "GetScreenConnection": expect(115, first=UNKNOWN_PROPERTIES, last="UserNameControlId", searchable=3, resolved=3, protects=3),
+    "TeamViewerConsoleConnection": expect(117, first=UNKNOWN_PROPERTIES, last="UserNameControlId", searchable=3, resolved=5, protects=4),
+    "ControlRConnection": expect(117, first=UNKNOWN_PROPERTIES, last="UserNameControlId", searchable=5, resolved=5, protects=3),
+    "DeskRollConnection": expect(116, first=UNKNOWN_PROPERTIES, last="UserNameControlId", searchable=4, resolved=4, protects=3),
     # ---- end of the synchronizer, tool, ticketing and console records.
 }
 
@@ -658,6 +673,7 @@ PROTECTED_PARTNERS = {
     # Protected forms of whole sub-records or lists: their clear member is no text.
     "ConnectionMetaInformation": {"SafePasswordHistory": ""},
     "PamConnection": {"SafeCertificateInfo": "", "SafeOtpSettings": ""},
+    "LogMeInConnection": {"SafePasswordDashboard": "DashboardPassword"},
 }
 # Keys where "Safe" means a bank's safe-deposit box or a CyberArk safe: they
 # hold no protected form.

@@ -1,6 +1,6 @@
 // The synchronizer, tool, ticketing and console records: cloud, directory
-// and database consoles, privileged-access vaults, server controllers and
-// TeamViewer.
+// and database consoles, privileged-access vaults, server controllers,
+// TeamViewer and the web-login consoles with their property search.
 
 #include "schema/records.h"
 #include "schema/schema_enums.h"
@@ -62,7 +62,7 @@ void expectContains(const ordered_json& actual, const ordered_json& expected, co
 
 TEST(ConsoleRecords, EntryFixturesAreFixedPointsAndLoseNothing) {
     for (const char* name : {"console_sync_tool.json", "console_ticketing.json", "console_cloud_directory.json",
-                             "console_vault_controllers.json"}) {
+                             "console_vault_controllers.json", "console_web_login.json"}) {
         SCOPED_TRACE(name);
         const std::string input = fixture(name);
         const Connection entry = Connection::fromJsonText(input);
@@ -355,6 +355,258 @@ TEST(ConsoleRecords, SafePasswordByNameTakesTextOrNullOnly) {
     EXPECT_EQ(teamViewer.password(), "p");
     EXPECT_EQ(teamViewer.promptForPassword(), true);
     EXPECT_EQ(teamViewer.safePassword(), "s");
+}
+
+TEST(WebLoginConsoleRecords, FamiliesReadIntoTypedRecords) {
+    const Connection entry = Connection::fromJsonText(fixture("console_web_login.json"));
+    const DeskRollConnection* deskRoll = entry.deskRoll();
+    ASSERT_NE(deskRoll, nullptr);
+    EXPECT_EQ(deskRoll->connectMode(), static_cast<DeskRollConnectMode>(1));
+    EXPECT_EQ(deskRoll->selectedConnectionName(), "Front desk");
+    EXPECT_EQ(deskRoll->passwordControlId(), "pwd");
+    EXPECT_EQ(deskRoll->autoFillDelay(), 500);
+    ASSERT_TRUE(deskRoll->customAutoFillHtmlItems().has_value());
+    EXPECT_EQ((*deskRoll->customAutoFillHtmlItems())[0], nullptr);
+    ASSERT_TRUE(deskRoll->equivalentUrlItems().has_value());
+    EXPECT_EQ((*deskRoll->equivalentUrlItems())[1], nullptr);
+    ASSERT_NE(entry.controlR(), nullptr);
+    EXPECT_EQ(entry.controlR()->mode(), static_cast<ControlRConnectionMode>(7));
+    ASSERT_NE(entry.iDrac(), nullptr);
+    EXPECT_EQ(entry.iDrac()->autoFillTimer(), 1500);
+    EXPECT_EQ(entry.iDrac()->fieldValue("url"), "https://idrac01/login.html");
+    ASSERT_NE(entry.ilo(), nullptr);
+    EXPECT_EQ(entry.ilo()->version(), static_cast<ILOVersion>(3));
+    ASSERT_NE(entry.logMeIn(), nullptr);
+    EXPECT_EQ(entry.logMeIn()->submitWithoutUserName(), true);
+    ASSERT_NE(entry.beyondTrustPasswordSafeConsole(), nullptr);
+    EXPECT_EQ(entry.beyondTrustPasswordSafeConsole()->fieldValue("host"), nullptr);
+    ASSERT_NE(entry.splunk(), nullptr);
+    EXPECT_EQ(entry.splunk()->fieldValue("host"), "splunk.example");
+    ASSERT_NE(entry.ticketing(), nullptr);
+    EXPECT_EQ(entry.ticketing()->fieldValue("url"), "https://tickets.example");
+}
+
+TEST(WebLoginConsoleRecords, EmptyObjectWritesEveryMemberAsNull) {
+    struct Case {
+        const char* record;
+        Writer write;
+        std::size_t members;
+        std::vector<std::string> tail;  // the record's own members, last
+    };
+    const Case cases[] = {
+        {"WindowsAdminCenterConnection", writerOf<WindowsAdminCenterConnection>(), 114, {"IsEmpty", "Url"}},
+        {"TicketingConnection", writerOf<TicketingConnection>(), 114, {"IsEmpty", "Url"}},
+        {"SplunkConnection", writerOf<SplunkConnection>(), 114, {"IsEmpty", "Host"}},
+        {"ILOConnection",
+         writerOf<ILOConnection>(),
+         119,
+         {"IsEmpty", "FormId", "OverrideFormId", "OverridePasswordControlId", "OverrideSubmitControlId",
+          "OverrideUsernameControlId", "PasswordControlId", "SubmitControlId", "Url", "UserNameControlId", "Version"}},
+        {"IDracConnection",
+         writerOf<IDracConnection>(),
+         120,
+         {"IsEmpty", "AutoFillTimer", "CustomPasswordControlId", "CustomUserNameControlId", "HtmlControlMode",
+          "PasswordControlId", "Url", "UseAutoFillTimer", "UseLegacyControlIDs", "UserNameControlId",
+          "SubmitControlId"}},
+        {"PowerShellUniversalConnection",
+         writerOf<PowerShellUniversalConnection>(),
+         114,
+         {"IsEmpty", "PasswordControlId", "SubmitControlId", "Url", "UserNameControlId"}},
+        {"BeyondTrustPasswordSafeConsoleConnection",
+         writerOf<BeyondTrustPasswordSafeConsoleConnection>(),
+         132,
+         {"IsEmpty", "AccountID"}},
+        {"LogMeInConnection", writerOf<LogMeInConnection>(), 124, {"IsEmpty", "DashboardCredentialConnectionID"}},
+        {"GetScreenConnection",
+         writerOf<GetScreenConnection>(),
+         115,
+         {"IsEmpty", "Mode", "PasswordControlId", "PermanentLinkId", "UserNameControlId"}},
+        {"TeamViewerConsoleConnection",
+         writerOf<TeamViewerConsoleConnection>(),
+         117,
+         {"IsEmpty", "Mode", "PasswordControlId", "SafeTeamViewerPassword", "TeamViewerId", "TeamViewerPassword",
+          "UserNameControlId"}},
+        {"ControlRConnection",
+         writerOf<ControlRConnection>(),
+         117,
+         {"IsEmpty", "DeviceID", "Host", "Mode", "PasswordControlId", "SubmitControlId", "UseMyAccountSettings",
+          "UserNameControlId"}},
+        {"DeskRollConnection",
+         writerOf<DeskRollConnection>(),
+         116,
+         {"IsEmpty", "ConnectMode", "PasswordControlId", "SelectedConnectionGuid", "SelectedConnectionName",
+          "UserNameControlId"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        const ordered_json written = c.write("{}");
+        const std::vector<std::string> keys = keysOf(written);
+        ASSERT_EQ(keys.size(), c.members);
+        EXPECT_EQ(keys.front(), "UnknownProperties");
+        EXPECT_EQ(keys[1], "WebBrowserApplication");
+        const auto isEmpty = std::find(keys.begin(), keys.end(), "IsEmpty");
+        EXPECT_EQ(std::vector<std::string>(isEmpty, isEmpty + static_cast<std::ptrdiff_t>(c.tail.size())), c.tail);
+        // A member the record declares again is written once, among its own.
+        for (const char* key : {"FormId", "PasswordControlId", "SubmitControlId", "UserNameControlId"}) {
+            EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 1) << key;
+        }
+        for (const auto& value : written) {
+            EXPECT_TRUE(value.is_null());
+        }
+    }
+    // iLO declares "FormId" again: it leaves its place after "ForceHttps".
+    const auto ilo = keysOf(ILOConnection().toJson());
+    const auto forceHttps = std::find(ilo.begin(), ilo.end(), "ForceHttps");
+    ASSERT_NE(forceHttps, ilo.end());
+    EXPECT_EQ(*(forceHttps + 1), "IgnoreCertificateAuthentication");
+    const auto splunk = keysOf(SplunkConnection().toJson());
+    EXPECT_EQ(*(std::find(splunk.begin(), splunk.end(), "ForceHttps") + 1), "FormId");
+}
+
+TEST(WebLoginConsoleRecords, ReadingFailures) {
+    try {
+        DeskRollConnection::fromJsonText(R"({"ConnectMode":2})");
+        ADD_FAILURE() << "read succeeded";
+    } catch (const SchemaValueError& error) {
+        EXPECT_EQ(std::string(error.what()), "`2` is not one of the supported values: 0, 1");
+    }
+    try {
+        Connection::fromJsonText(R"({"ControlR":{"Mode":9}})");
+        ADD_FAILURE() << "read succeeded";
+    } catch (const SchemaValueError& error) {
+        EXPECT_EQ(std::string(error.what()), "`9` is not one of the supported values: 0, 1, 2, 3, 4, 5, 6, 7, 8");
+    }
+    EXPECT_THROW(ControlRConnection::fromJsonText(R"({"UseMyAccountSettings":"true"})"), SchemaTypeError);
+    EXPECT_THROW(TicketingConnection::fromJsonText(R"({"Url":5})"), SchemaTypeError);
+    EXPECT_THROW(SplunkConnection::fromJsonText(R"({"UnknownProperties":{}})"), SchemaTypeError);
+    EXPECT_THROW(DeskRollConnection::fromJsonText(R"({"EquivalentUrlItems":["x"]})"), SchemaTypeError);
+
+    // Lookup: the first letter may be lower-case; the upper-case key wins
+    // unless it is null.
+    EXPECT_EQ(TicketingConnection::fromJsonText(R"({"url":"a"})").url(), "a");
+    EXPECT_EQ(TicketingConnection::fromJsonText(R"({"Url":"A","url":"a"})").url(), "A");
+    EXPECT_EQ(TicketingConnection::fromJsonText(R"({"Url":null,"url":"a"})").url(), "a");
+    EXPECT_FALSE(TicketingConnection::fromJsonText(R"({"URL":"a"})").url());
+
+    const DeskRollConnection only =
+        DeskRollConnection::fromJsonText(R"({"ConnectMode":1,"SelectedConnectionName":"n"})");
+    EXPECT_EQ(only.connectMode(), static_cast<DeskRollConnectMode>(1));
+    EXPECT_FALSE(only.domain());
+    EXPECT_FALSE(only.passwordControlId());
+}
+
+TEST(WebLoginConsoleRecords, DeclaredLoginFormMemberIsTheOneWritten) {
+    ControlRConnection record = ControlRConnection::fromJsonText(R"({"PasswordControlId":"old"})");
+    EXPECT_EQ(record.passwordControlId(), "old");
+    record.setPasswordControlId(std::string("new"));
+    const ordered_json written = record.toJson();
+    EXPECT_EQ(written["PasswordControlId"], "new");
+    EXPECT_EQ(keysOf(written).back(), "UserNameControlId");
+}
+
+TEST(WebLoginConsoleRecords, PropertySearchCoversTheListedMembersOnly) {
+    struct Case {
+        const char* record;
+        std::function<bool(std::string_view)> search;
+        const char* query;
+        bool found;
+    };
+    auto searcherOf = []<typename R>(R*, const char* json) {
+        return std::function<bool(std::string_view)>([text = std::string(json)](std::string_view query) {
+            return R::fromJsonText(text).searchInProperties(query);
+        });
+    };
+    // Every searched member set, so that none of them reads as "null".
+    const char* deskRoll =
+        R"({"PasswordControlId":"p","SelectedConnectionGuid":"g","SelectedConnectionName":"Caf\u00e8 desk",)"
+        R"("UserNameControlId":"u","Domain":"corp.example","UserName":"webuser"})";
+    const char* logMeIn =
+        R"({"DashboardCredentialConnectionID":"c","DashboardEmail":"ops@example.net","DashboardHostUrl":"h",)"
+        R"("PasswordControlId":"p","RssChannel":"r","RssImportName":"i","SubmitControlId":"s","Url":"https://lmi",)"
+        R"("UserNameControlId":"u","DashboardPassword":"dash-secret","RssUrl":"https://feed-secret",)"
+        R"("SafePasswordDashboard":"safe-dash","SafeRssUrl":"safe-feed"})";
+    const char* teamViewer = R"({"PasswordControlId":"p","TeamViewerId":"987654321","UserNameControlId":"u",)"
+                             R"("TeamViewerPassword":"tv-secret","SafeTeamViewerPassword":"tv-safe"})";
+    const Case cases[] = {
+        {"ControlR by DeviceID, other case",
+         searcherOf(static_cast<ControlRConnection*>(nullptr),
+                    R"({"DeviceID":"DEV-42","Host":"h","PasswordControlId":"p",)"
+                    R"("SubmitControlId":"s","UserNameControlId":"u"})"),
+         "dev-4", true},
+        {"DeskRoll by its own name", searcherOf(static_cast<DeskRollConnection*>(nullptr), deskRoll), "DESK", true},
+        {"DeskRoll by a plain letter for an accented one",
+         searcherOf(static_cast<DeskRollConnection*>(nullptr), deskRoll), "cafe", true},
+        {"DeskRoll not by inherited Domain", searcherOf(static_cast<DeskRollConnection*>(nullptr), deskRoll), "corp",
+         false},
+        {"DeskRoll not by inherited UserName", searcherOf(static_cast<DeskRollConnection*>(nullptr), deskRoll),
+         "webuser", false},
+        {"DeskRoll empty text", searcherOf(static_cast<DeskRollConnection*>(nullptr), deskRoll), "", true},
+        // An unset member holds no text to find (the runtime's rule for every
+        // record): not even "null".
+        {"DeskRoll unset members", searcherOf(static_cast<DeskRollConnection*>(nullptr), "{}"), "ul", false},
+        {"GetScreen by PermanentLinkId",
+         searcherOf(static_cast<GetScreenConnection*>(nullptr),
+                    R"({"PasswordControlId":"p","PermanentLinkId":"link-9","UserNameControlId":"u","Mode":4})"),
+         "link-9", true},
+        {"iDRAC by its integer timer", searcherOf(static_cast<IDracConnection*>(nullptr), R"({"AutoFillTimer":1500})"),
+         "150", true},
+        {"iDRAC not by its flag",
+         searcherOf(static_cast<IDracConnection*>(nullptr),
+                    R"({"AutoFillTimer":1,"CustomPasswordControlId":"a",)"
+                    R"("CustomUserNameControlId":"b","PasswordControlId":"c","Url":"d",)"
+                    R"("UserNameControlId":"e","SubmitControlId":"f","UseAutoFillTimer":true})"),
+         "true", false},
+        {"iLO by OverrideUsernameControlId",
+         searcherOf(static_cast<ILOConnection*>(nullptr), R"({"OverrideUsernameControlId":"usernameBox"})"), "namebox",
+         true},
+        {"LogMeIn by DashboardEmail", searcherOf(static_cast<LogMeInConnection*>(nullptr), logMeIn), "ops@", true},
+        {"LogMeIn not by DashboardPassword", searcherOf(static_cast<LogMeInConnection*>(nullptr), logMeIn),
+         "dash-secret", false},
+        {"LogMeIn not by RssUrl", searcherOf(static_cast<LogMeInConnection*>(nullptr), logMeIn), "feed-secret", false},
+        {"LogMeIn not by SafePasswordDashboard", searcherOf(static_cast<LogMeInConnection*>(nullptr), logMeIn),
+         "safe-dash", false},
+        {"LogMeIn not by SafeRssUrl", searcherOf(static_cast<LogMeInConnection*>(nullptr), logMeIn), "safe-feed",
+         false},
+        {"TeamViewer console by id", searcherOf(static_cast<TeamViewerConsoleConnection*>(nullptr), teamViewer), "654",
+         true},
+        {"TeamViewer console not by password",
+         searcherOf(static_cast<TeamViewerConsoleConnection*>(nullptr), teamViewer), "tv-secret", false},
+        {"TeamViewer console not by protected password",
+         searcherOf(static_cast<TeamViewerConsoleConnection*>(nullptr), teamViewer), "tv-safe", false},
+        {"BeyondTrust by ApplicationAPIKey",
+         searcherOf(static_cast<BeyondTrustPasswordSafeConsoleConnection*>(nullptr),
+                    R"({"ApplicationAPIKey":"api-key-77"})"),
+         "key-77", true},
+        {"PowerShell Universal by Url",
+         searcherOf(static_cast<PowerShellUniversalConnection*>(nullptr), R"({"Url":"https://psu.example"})"), "psu.",
+         true},
+        {"Windows Admin Center by Url",
+         searcherOf(static_cast<WindowsAdminCenterConnection*>(nullptr), R"({"Url":"https://wac.example"})"), "wac",
+         true},
+        {"Windows Admin Center not by inherited UserName",
+         searcherOf(static_cast<WindowsAdminCenterConnection*>(nullptr), R"({"Url":"https://wac","UserName":"admin"})"),
+         "admin", false},
+        // No search of their own: the web record's search answers.
+        {"Ticketing not by its Url",
+         searcherOf(static_cast<TicketingConnection*>(nullptr), R"({"Url":"https://tickets.example"})"), "tickets",
+         false},
+        {"Ticketing by inherited UserName",
+         searcherOf(static_cast<TicketingConnection*>(nullptr), R"({"UserName":"agent"})"), "agent", true},
+        {"Splunk not by its Host", searcherOf(static_cast<SplunkConnection*>(nullptr), R"({"Host":"splunk.example"})"),
+         "splunk", false},
+        {"Splunk by inherited proxy port", searcherOf(static_cast<SplunkConnection*>(nullptr), R"({"ProxyPort":8080})"),
+         "808", true},
+        {"Splunk not by inherited password",
+         searcherOf(static_cast<SplunkConnection*>(nullptr), R"({"Password":"pw-secret"})"), "pw-secret", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.record) + " / '" + c.query + "'");
+        EXPECT_EQ(c.search(c.query), c.found);
+    }
+    // A plain letter in the value does not match an accented one in the text.
+    EXPECT_FALSE(DeskRollConnection::fromJsonText(R"({"PasswordControlId":"cafe","SelectedConnectionGuid":"g",)"
+                                                  R"("SelectedConnectionName":"n","UserNameControlId":"u"})")
+                     .searchInProperties("caf\u00e8"));
 }
 
 }  // namespace

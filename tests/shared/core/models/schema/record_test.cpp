@@ -122,7 +122,7 @@ TEST(RecordFixtures, UnmodelledFamiliesTravelByteForByte) {
     const std::string input = fixture("unmodelled_family.json");
     const ordered_json source = ordered_json::parse(input);
     const ordered_json written = Connection::fromJsonText(input).toJson();
-    for (const char* family : {"RDP", "Ticketing"}) {
+    for (const char* family : {"RDP", "Spice"}) {
         EXPECT_EQ(written[family].dump(), source[family].dump()) << family;
     }
     const std::string text = Connection::fromJsonText(input).toJsonText();
