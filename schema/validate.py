@@ -646,6 +646,48 @@ RECORDS = {
     "VirtualBoxConnection": expect(3, first=UNKNOWN_PROPERTIES, last="MachineName", resolved=1),
     # ---- end of the remote-desktop, recording, VNC, hypervisor and remote-assistance records.
     # ---- Synchronizer, tool, ticketing and console records.
+    "SyncConnection": expect(147, first=UNKNOWN_PROPERTIES, last="VMWareSyncMode", resolved=74, protects=6),
+    # Alphabetical, then "ILOCredentials" and "HasILOCredentials".
+    "ToolConnection": expect(89, first=UNKNOWN_PROPERTIES, last="HasILOCredentials", resolved=40, protects=3),
+    "TicketingServiceNowConnection": expect(14, first=UNKNOWN_PROPERTIES, last="UserUserIdFromUserSettings", resolved=7, protects=2),
+    "TicketingJiraConnection": expect(9, first=UNKNOWN_PROPERTIES, last="Username", resolved=5, protects=1),
+    "TicketingHaloPSAConnection": expect(15, first=UNKNOWN_PROPERTIES, last="UseUserCredsFromMyAccountSettings", resolved=8, protects=2),
+    "AwsConnection": expect(33, first=UNKNOWN_PROPERTIES, last="SsoRoleName", resolved=24, protects=4),
+    "AwsIamConnection": expect(5, first=UNKNOWN_PROPERTIES, last="SecretAccessKey", resolved=3, protects=1),
+    "AzurePIMConnection": expect(5, first=UNKNOWN_PROPERTIES, last="Username", resolved=3),
+    "EntraIDConsoleConnection": expect(5, first=UNKNOWN_PROPERTIES, last="TenantName", resolved=3),
+    "GoogleWorkspaceConnection": expect(4, first=UNKNOWN_PROPERTIES, last="SafeRefreshToken", resolved=3, protects=1),
+    "SalesforceCloudConnection": expect(12, first=UNKNOWN_PROPERTIES, last="UserPassword", resolved=10, protects=3),
+    "ActiveDirectoryConsoleConnection": expect(25, first=UNKNOWN_PROPERTIES, last="UserName", resolved=10, protects=1),
+    "MsSQLServerConsoleConnection": expect(8, first=UNKNOWN_PROPERTIES, last="UserName", resolved=5, protects=1),
+    "DnsDashboardConnection": expect(6, first=UNKNOWN_PROPERTIES, last="Username", resolved=5, protects=1),
+    "DockerManagementConnection": expect(24, first=UNKNOWN_PROPERTIES, last="VerifyKnownHosts", resolved=15, protects=4),
+    "CyberArkDashboardConnection": expect(38, first=UNKNOWN_PROPERTIES, last="IsEmpty", resolved=19, protects=1),
+    "CyberArkPSMConnection": expect(16, first=UNKNOWN_PROPERTIES, last="Username", resolved=11, protects=1),
+    "CyberArkPrivilegeCloudConnection": expect(7, first=UNKNOWN_PROPERTIES, last="IsEmpty", resolved=4, protects=1),
+    # "SafeName" names a vault safe; it is no protected form of "Name".
+    "CyberArkAccountConnection": expect(8, first=UNKNOWN_PROPERTIES, last="UserName", resolved=7),
+    "DelineaSecretServerProxyConnection": expect(8, first=UNKNOWN_PROPERTIES, last="SecretName", resolved=5),
+    # The two controllers share fourteen members; iLO adds "ProxyHost", iDRAC
+    # "ConnectionMode" as its first member.
+    "HPIntegratedLightsOutConnection": expect(16, first=UNKNOWN_PROPERTIES, last="ZoomLevel", at={"ProxyHost": 9}, resolved=5, protects=1),
+    "DellRemoteAccessControllerConnection": expect(16, first=UNKNOWN_PROPERTIES, last="ZoomLevel", at={"ConnectionMode": 2}, resolved=4, protects=1),
+    "TeamViewerConnection": expect(7, first=UNKNOWN_PROPERTIES, last="WaitTime", resolved=3, protects=1),
+    # Web-console records: the web record's members in its order (less those a
+    # record declares again), then the record's own; no search of the
+    # inherited members except where the web record's search answers.
+    "WindowsAdminCenterConnection": expect(114, first=UNKNOWN_PROPERTIES, last="Url", searchable=1, resolved=1, protects=3),
+    "TicketingConnection": expect(114, first=UNKNOWN_PROPERTIES, last="Url", searchable=44, resolved=1, protects=3),
+    "SplunkConnection": expect(114, first=UNKNOWN_PROPERTIES, last="Host", searchable=44, resolved=1, protects=3),
+    "ILOConnection": expect(119, first=UNKNOWN_PROPERTIES, last="Version", searchable=9, resolved=9, protects=3),
+    "IDracConnection": expect(120, first=UNKNOWN_PROPERTIES, last="SubmitControlId", searchable=7, resolved=6, protects=3),
+    "PowerShellUniversalConnection": expect(114, first=UNKNOWN_PROPERTIES, last="UserNameControlId", searchable=4, resolved=4, protects=3),
+    "BeyondTrustPasswordSafeConsoleConnection": expect(132, first=UNKNOWN_PROPERTIES, last="TemplateID", searchable=14, resolved=14, protects=5),
+    "LogMeInConnection": expect(124, first=UNKNOWN_PROPERTIES, last="UserNameControlId", searchable=9, resolved=13, protects=5),
+    "GetScreenConnection": expect(115, first=UNKNOWN_PROPERTIES, last="UserNameControlId", searchable=3, resolved=3, protects=3),
+    "TeamViewerConsoleConnection": expect(117, first=UNKNOWN_PROPERTIES, last="UserNameControlId", searchable=3, resolved=5, protects=4),
+    "ControlRConnection": expect(117, first=UNKNOWN_PROPERTIES, last="UserNameControlId", searchable=5, resolved=5, protects=3),
+    "DeskRollConnection": expect(116, first=UNKNOWN_PROPERTIES, last="UserNameControlId", searchable=4, resolved=4, protects=3),
     # ---- end of the synchronizer, tool, ticketing and console records.
 }
 
@@ -705,12 +747,14 @@ PROTECTED_PARTNERS = {
     # Protected forms of whole sub-records or lists: their clear member is no text.
     "ConnectionMetaInformation": {"SafePasswordHistory": ""},
     "PamConnection": {"SafeCertificateInfo": "", "SafeOtpSettings": ""},
+    "LogMeInConnection": {"SafePasswordDashboard": "DashboardPassword"},
 }
 # Keys where "Safe" means a bank's safe-deposit box or a CyberArk safe: they
 # hold no protected form.
 NOT_PROTECTED = {
     "DataEntryConnection": ["SafeDepositAddress", "SafeDepositBoxNumber", "SafeDepositCustomerServiceNumber", "SafeDepositInstitution", "SafeDepositPasscode"],
     "CredentialsConnection": ["CyberArkSafeName", "CyberArkAimSafeName"],
+    "CyberArkAccountConnection": ["SafeName"],
 }
 # Product names that contain "Safe": a protected form never takes its mark
 # from inside them. (name, only at the start of a key)

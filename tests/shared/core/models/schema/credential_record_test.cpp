@@ -60,8 +60,8 @@ TEST(CredentialRecords, EveryKindOfMemberIsAFixedPoint) {
     EXPECT_EQ(json["HostSource"], 2);
     EXPECT_EQ(json["UnknownProperties"].dump(), R"([{"Legacy":true}])");
     EXPECT_EQ(json["PasswordList"][1], nullptr);
-    // The entry's other families travel unchanged beside it.
-    EXPECT_EQ(ordered_json::parse(written)["AddOn"].dump(), R"({"Gateway":"gw"})");
+    // The entry's untyped values travel unchanged beside it.
+    EXPECT_EQ(ordered_json::parse(written)["Tag"].dump(), R"({"Gateway":"gw"})");
 }
 
 TEST(CredentialRecords, ProtectedMembersAreMarkedInTheTables) {

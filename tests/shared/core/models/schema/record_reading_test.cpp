@@ -185,17 +185,17 @@ TEST(RecordReading, HostileNestingFailsCleanly) {
 TEST(RecordReading, KeptValuesAndListsComeBackUnchanged) {
     const Connection entry = Connection::fromJsonText(
         R"({"UnknownProperties":[1,{"b":2,"a":1}],"Image":{"z":1,"y":[null]},"Tag":"t","Groups":["a",null],)"
-        R"("Unknown":{"deep":[1,2,3]},"RDP":{},"HasRDP":null,"HasTicketing":false,"Ticketing":{"Url":"x"}})");
+        R"("Unknown":{"deep":[1,2,3]},"EmbeddedData":{},"HasRDP":null,"HasTicketing":false,"TemplateGroupData":{"Url":"x"}})");
     const ordered_json written = entry.toJson();
     EXPECT_EQ(written.begin().key(), "UnknownProperties");
     EXPECT_EQ(written["UnknownProperties"].dump(), R"([1,{"b":2,"a":1}])");
     EXPECT_EQ(written["Image"].dump(), R"({"z":1,"y":[null]})");
     EXPECT_EQ(written["Groups"].dump(), R"(["a",null])");
     EXPECT_EQ(written.count("Unknown"), 0U);
-    EXPECT_EQ(written["RDP"].dump(), "{}");
+    EXPECT_EQ(written["EmbeddedData"].dump(), "{}");
     EXPECT_TRUE(written["HasRDP"].is_null());
     EXPECT_EQ(written["HasTicketing"], false);
-    EXPECT_EQ(written["Ticketing"].dump(), R"({"Url":"x"})");
+    EXPECT_EQ(written["TemplateGroupData"].dump(), R"({"Url":"x"})");
 }
 
 TEST(RecordReading, ListsOfRecordsKeepNullElements) {

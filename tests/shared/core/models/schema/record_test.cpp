@@ -105,7 +105,7 @@ TEST(RecordWriting, ValueRecordsWithoutUnknownPropertiesDropIt) {
 // Every member `expected` holds (other than nulls) is in `actual` with the same
 // value; keys the record does not declare are ignored by the caller.
 TEST(RecordFixtures, WriteOfReadIsAFixedPointAndLosesNothing) {
-    for (const char* name : {"folder.json", "otp_and_host_list.json", "template.json", "unmodelled_family.json"}) {
+    for (const char* name : {"folder.json", "otp_and_host_list.json", "template.json", "untyped_values.json"}) {
         SCOPED_TRACE(name);
         const std::string input = fixture(name);
         const std::string written = Connection::fromJsonText(input).toJsonText();
@@ -118,15 +118,18 @@ TEST(RecordFixtures, WriteOfReadIsAFixedPointAndLosesNothing) {
     }
 }
 
-TEST(RecordFixtures, UnmodelledFamiliesTravelByteForByte) {
-    const std::string input = fixture("unmodelled_family.json");
+TEST(RecordFixtures, UntypedValuesTravelByteForByte) {
+    const std::string input = fixture("untyped_values.json");
     const ordered_json source = ordered_json::parse(input);
     const ordered_json written = Connection::fromJsonText(input).toJson();
-    for (const char* family : {"AddOn", "Ticketing"}) {
-        EXPECT_EQ(written[family].dump(), source[family].dump()) << family;
+    for (const char* member : {"Image", "Tag"}) {
+        EXPECT_EQ(written[member].dump(), source[member].dump()) << member;
+    }
+    for (const char* member : {"SshSession", "TlsParameters"}) {
+        EXPECT_EQ(written["Ftp"][member].dump(), source["Ftp"][member].dump()) << member;
     }
     const std::string text = Connection::fromJsonText(input).toJsonText();
-    EXPECT_NE(text.find(source["AddOn"].dump()), std::string::npos);
+    EXPECT_NE(text.find(source["Image"].dump()), std::string::npos);
 }
 
 TEST(RecordFixtures, TypedAccessorsReachNestedRecords) {
