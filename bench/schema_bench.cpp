@@ -163,40 +163,34 @@ Json pickMembers(Draw& draw, const std::vector<std::pair<std::string, Json>>& po
 
 Json rdpSettings(Draw& draw) {
     const std::vector<std::pair<std::string, Json>> pool = {
-        {"AudioQualityMode", draw.between(0, 2)},
-        {"AuthentificationLevel", draw.between(0, 3)},
-        {"Console", draw.chance(30)},
-        {"DesktopBackground", draw.chance(50)},
-        {"DesktopComposition", draw.chance(50)},
-        {"DisableFullWindowDrag", draw.chance(50)},
-        {"DisableMenuAnimations", draw.chance(50)},
-        {"DisableThemes", draw.chance(20)},
-        {"DisplayConnectionBar", true},
-        {"EnableAutoReconnect", true},
-        {"FontSmoothing", true},
+        {"AudioQualityMode", draw.between(0, 3)},
+        {"AutoReconnectionAttempts", draw.between(0, 20)},
+        {"BandWidthAutoDetect", draw.chance(50)},
+        {"Compression", draw.chance(50)},
+        {"ConnectionType", draw.between(0, 5)},
+        {"CustomHeight", 1080},
+        {"CustomWidth", 1920},
+        {"DesktopScalingLevel", 100},
+        {"DisableUDPTransport", draw.between(0, 2)},
+        {"Domain", std::string(draw.pick(domains))},
         {"FrameBufferRedirection", draw.chance(50)},
         {"GatewayHostname", hostName(draw)},
+        {"GatewaySafePassword", draw.envelope()},
         {"GatewayUsageMethod", draw.between(0, 4)},
-        {"KeyboardHook", draw.between(0, 2)},
+        {"GatewayUserName", std::string(draw.pick(users))},
+        {"KeepAliveInterval", draw.between(0, 120)},
         {"LoadBalanceInfo", ""},
+        {"MultiMonitors", draw.chance(20)},
         {"NetworkLevelAuthentication", true},
-        {"PromptForCredentials", draw.chance(10)},
-        {"RDPVersion", draw.between(0, 8)},
-        {"RedirectClipboard", true},
-        {"RedirectDrives", draw.chance(30)},
-        {"RedirectPrinters", draw.chance(30)},
-        {"RedirectSmartCards", draw.chance(10)},
-        {"ScreenColor", draw.between(0, 4)},
-        {"ScreenSize", draw.between(0, 20)},
-        {"ScreenSizingMode", draw.between(0, 3)},
-        {"SoundHook", draw.between(0, 2)},
-        {"UseRedirectionServerName", draw.chance(10)},
-        {"VisualStyles", true},
-        {"WorkingDirectory", "C:\\Users\\Public"},
-        {"AlternateShell", ""},
-        {"ShowWallpaper", draw.chance(50)},
+        {"RdpAuthenticationPackage", draw.between(0, 3)},
+        {"RedirectCameras", draw.chance(10)},
+        {"RedirectedDrives", Json::array({"C:", "D:"})},
+        {"RemoteApp", draw.chance(10)},
+        {"SafePassword", draw.envelope()},
+        {"ScreenSizingMode", draw.between(0, 5)},
+        {"SmartcardLogonEnabled", draw.chance(10)},
     };
-    return pickMembers(draw, pool, draw.between(10, 30));
+    return pickMembers(draw, pool, draw.between(10, 26));
 }
 
 Json sshGateway(Draw& draw) {
@@ -297,28 +291,27 @@ Json fileTransferSettings(Draw& draw) {
 
 Json webSettings(Draw& draw, const std::string& url) {
     const std::vector<std::pair<std::string, Json>> pool = {
+        {"AuthenticationMode", draw.between(0, 4)},
         {"AutoFillLogin", true},
         {"AutoSubmit", draw.chance(50)},
-        {"BrowserApplication", draw.between(0, 6)},
-        {"BrowserExtensionLinkType", draw.between(0, 3)},
-        {"DisableCertificateValidation", draw.chance(5)},
+        {"ClearCache", draw.chance(10)},
         {"Domain", std::string(draw.pick(domains))},
-        {"EnableHtml5", true},
-        {"FormName", "login"},
-        {"HtmlFormFields", Json::array()},
+        {"EnableWebBrowserExtension", draw.chance(60)},
+        {"EquivalentURLs", url},
+        {"FormId", "login"},
+        {"IgnoreCertificateErrors", draw.chance(5)},
         {"OpenInNewWindow", draw.chance(30)},
         {"PasswordControlId", "password"},
-        {"ProxyMode", draw.between(0, 2)},
+        {"PrivateSessionMode", draw.between(0, 3)},
+        {"ProxyEnabled", draw.chance(10)},
+        {"SafePassword", draw.envelope()},
         {"SubmitControlId", "submit"},
-        {"URL", url},
-        {"UserAgent", ""},
         {"UserName", std::string(draw.pick(users))},
         {"UserNameControlId", "username"},
-        {"UseWebBrowserProxy", draw.chance(10)},
         {"WebBrowserApplication", draw.between(0, 5)},
-        {"ZoomLevel", 100},
+        {"ZoomFactor", 100},
     };
-    return pickMembers(draw, pool, draw.between(10, 20));
+    return pickMembers(draw, pool, draw.between(10, 19));
 }
 
 Json credentials(Draw& draw) {
