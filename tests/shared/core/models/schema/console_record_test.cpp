@@ -21,43 +21,15 @@ namespace korvane::schema {
 namespace {
 
 using nlohmann::ordered_json;
+using test::expectContains;
 using test::fixture;
+using test::keysOf;
 
 using Writer = std::function<ordered_json(std::string_view)>;
 
 template <typename R>
 Writer writerOf() {
     return [](std::string_view text) { return R::fromJsonText(text).toJson(); };
-}
-
-std::vector<std::string> keysOf(const ordered_json& object) {
-    std::vector<std::string> keys;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        keys.push_back(it.key());
-    }
-    return keys;
-}
-
-// Every non-null value of `expected` is found at the same place in `actual`.
-void expectContains(const ordered_json& actual, const ordered_json& expected, const std::string& path) {
-    if (expected.is_array() && actual.is_array()) {
-        ASSERT_EQ(actual.size(), expected.size()) << path;
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            expectContains(actual[i], expected[i], path + "[" + std::to_string(i) + "]");
-        }
-        return;
-    }
-    if (!expected.is_object() || !actual.is_object()) {
-        EXPECT_TRUE(actual == expected) << path;
-        return;
-    }
-    for (auto it = expected.begin(); it != expected.end(); ++it) {
-        if (it.value().is_null()) {
-            continue;
-        }
-        ASSERT_TRUE(actual.contains(it.key())) << path << "." << it.key();
-        expectContains(actual[it.key()], it.value(), path + "." + it.key());
-    }
 }
 
 TEST(ConsoleRecords, EntryFixturesAreFixedPointsAndLoseNothing) {

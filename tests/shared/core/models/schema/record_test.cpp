@@ -31,14 +31,7 @@ namespace {
 using nlohmann::ordered_json;
 using test::expectContains;
 using test::fixture;
-
-std::vector<std::string> keysOf(const ordered_json& object) {
-    std::vector<std::string> keys;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        keys.push_back(it.key());
-    }
-    return keys;
-}
+using test::keysOf;
 
 // --- writing every member -----------------------------------------------------
 

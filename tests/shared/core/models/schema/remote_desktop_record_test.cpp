@@ -21,18 +21,11 @@ namespace {
 using nlohmann::ordered_json;
 using test::expectContains;
 using test::fixture;
+using test::keysOf;
 
 template <typename R>
 ordered_json writtenFrom(const char* json) {
     return R::fromJsonText(json).toJson();
-}
-
-std::vector<std::string> keysOf(const ordered_json& object) {
-    std::vector<std::string> keys;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        keys.push_back(it.key());
-    }
-    return keys;
 }
 
 std::string codes(int count) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,15 @@ inline std::string fixture(const std::string& name) {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// The member names of a written record, in writing order.
+inline std::vector<std::string> keysOf(const nlohmann::ordered_json& object) {
+    std::vector<std::string> keys;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        keys.push_back(it.key());
+    }
+    return keys;
 }
 
 // Every non-null value of `expected` is in `actual` at the same place;

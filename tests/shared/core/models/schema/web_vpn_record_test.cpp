@@ -20,46 +20,18 @@ namespace korvane::schema {
 namespace {
 
 using nlohmann::ordered_json;
+using test::expectContains;
 using test::fixture;
+using test::keysOf;
 
 template <typename R>
 ordered_json writtenFrom(const char* json) {
     return R::fromJsonText(json).toJson();
 }
 
-std::vector<std::string> keysOf(const ordered_json& object) {
-    std::vector<std::string> keys;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        keys.push_back(it.key());
-    }
-    return keys;
-}
-
 std::ptrdiff_t placeOf(const std::vector<std::string>& keys, const char* key) {
     const auto it = std::find(keys.begin(), keys.end(), key);
     return it == keys.end() ? -1 : it - keys.begin();
-}
-
-// Every non-null value of `expected` is in `actual` under the same path (a
-// record written back carries its null members too).
-void expectContains(const ordered_json& actual, const ordered_json& expected, const std::string& path) {
-    if (expected.is_array() && actual.is_array() && expected.size() == actual.size()) {
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            expectContains(actual[i], expected[i], path + "[" + std::to_string(i) + "]");
-        }
-        return;
-    }
-    if (!expected.is_object() || !actual.is_object()) {
-        EXPECT_EQ(actual, expected) << path;
-        return;
-    }
-    for (auto it = expected.begin(); it != expected.end(); ++it) {
-        if (it.value().is_null()) {
-            continue;
-        }
-        ASSERT_TRUE(actual.contains(it.key())) << path << "." << it.key();
-        expectContains(actual[it.key()], it.value(), path + "." + it.key());
-    }
 }
 
 std::string codes(int count) {
