@@ -22,6 +22,7 @@ namespace {
 
 using nlohmann::ordered_json;
 using test::expectContains;
+using test::expectEntryFixedPoint;
 using test::fixture;
 using test::keysOf;
 
@@ -35,14 +36,7 @@ Writer writerOf() {
 TEST(ConsoleRecords, EntryFixturesAreFixedPointsAndLoseNothing) {
     for (const char* name : {"console_sync_tool.json", "console_ticketing.json", "console_cloud_directory.json",
                              "console_vault_controllers.json", "console_web_login.json"}) {
-        SCOPED_TRACE(name);
-        const std::string input = fixture(name);
-        const Connection entry = Connection::fromJsonText(input);
-        const std::string written = entry.toJsonText();
-        EXPECT_EQ(Connection::fromJsonText(written).toJsonText(), written);
-        expectContains(ordered_json::parse(written), ordered_json::parse(input), "$");
-        const Connection copy = entry;
-        EXPECT_EQ(copy.toJsonText(), written);
+        expectEntryFixedPoint(name);
     }
 }
 

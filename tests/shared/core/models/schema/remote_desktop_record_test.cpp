@@ -20,6 +20,7 @@ namespace {
 
 using nlohmann::ordered_json;
 using test::expectContains;
+using test::expectEntryFixedPoint;
 using test::fixture;
 using test::keysOf;
 
@@ -104,14 +105,7 @@ TEST(RemoteDesktopRecords, WriterOrderComparesLettersIgnoringCase) {
 TEST(RemoteDesktopRecords, FixturesAreFixedPointsAndLoseNothing) {
     for (const char* name :
          {"remote_desktop.json", "remote_display.json", "remote_assistance.json", "hypervisor_consoles.json"}) {
-        SCOPED_TRACE(name);
-        const std::string input = fixture(name);
-        const Connection entry = Connection::fromJsonText(input);
-        const std::string written = entry.toJsonText();
-        EXPECT_EQ(Connection::fromJsonText(written).toJsonText(), written);
-        expectContains(ordered_json::parse(written), ordered_json::parse(input), "$");
-        const Connection copy = entry;
-        EXPECT_EQ(copy.toJsonText(), written);
+        expectEntryFixedPoint(name);
     }
 }
 

@@ -3,11 +3,13 @@
 // The entry texts under tests/fixtures/schema, and how a written record is
 // compared with the fixture it was read from.
 
+#include "schema/records/connection.h"
+#include "support/test_environment.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
-#include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -51,6 +53,31 @@ inline void expectContains(const nlohmann::ordered_json& actual, const nlohmann:
         }
         ASSERT_TRUE(actual.contains(it.key())) << path << "." << it.key();
         expectContains(actual[it.key()], it.value(), path + "." + it.key());
+    }
+}
+
+// The entry fixture is a fixed point of write(read(x)), keeps every value it
+// held, and a copy of the read entry writes the same text.
+inline void expectEntryFixedPoint(const std::string& name) {
+    SCOPED_TRACE(name);
+    const std::string input = fixture(name);
+    const Connection entry = Connection::fromJsonText(input);
+    const std::string written = entry.toJsonText();
+    EXPECT_EQ(Connection::fromJsonText(written).toJsonText(), written);
+    expectContains(nlohmann::ordered_json::parse(written), nlohmann::ordered_json::parse(input), "$");
+    const Connection copy = entry;
+    EXPECT_EQ(copy.toJsonText(), written);
+}
+
+// A record read from {} writes `members` members, all null, from `first` to
+// `last`.
+inline void expectEveryMemberNull(const nlohmann::ordered_json& written, std::size_t members, const std::string& first,
+                                  const std::string& last) {
+    ASSERT_EQ(written.size(), members);
+    EXPECT_EQ(written.begin().key(), first);
+    EXPECT_EQ((--written.end()).key(), last);
+    for (auto it = written.begin(); it != written.end(); ++it) {
+        EXPECT_TRUE(it.value().is_null()) << it.key();
     }
 }
 

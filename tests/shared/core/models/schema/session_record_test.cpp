@@ -20,6 +20,7 @@ namespace {
 
 using nlohmann::ordered_json;
 using test::expectContains;
+using test::expectEntryFixedPoint;
 using test::fixture;
 using test::keysOf;
 
@@ -32,14 +33,7 @@ Writer writerOf() {
 
 TEST(SessionRecords, EntryFixturesAreFixedPointsAndLoseNothing) {
     for (const char* name : {"session_command_line.json", "session_file_transfer.json", "session_proxy_tunnel.json"}) {
-        SCOPED_TRACE(name);
-        const std::string input = fixture(name);
-        const Connection entry = Connection::fromJsonText(input);
-        const std::string written = entry.toJsonText();
-        EXPECT_EQ(Connection::fromJsonText(written).toJsonText(), written);
-        expectContains(ordered_json::parse(written), ordered_json::parse(input), "$");
-        const Connection copy = entry;
-        EXPECT_EQ(copy.toJsonText(), written);
+        expectEntryFixedPoint(name);
     }
 }
 

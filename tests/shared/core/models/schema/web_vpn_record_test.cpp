@@ -21,6 +21,8 @@ namespace {
 
 using nlohmann::ordered_json;
 using test::expectContains;
+using test::expectEntryFixedPoint;
+using test::expectEveryMemberNull;
 using test::fixture;
 using test::keysOf;
 
@@ -72,12 +74,7 @@ TEST(WebVpnRecords, EmptyObjectsWriteEveryMemberAsNull) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
-        ASSERT_EQ(c.written.size(), c.members);
-        EXPECT_EQ(c.written.begin().key(), c.first);
-        EXPECT_EQ((--c.written.end()).key(), c.last);
-        for (auto it = c.written.begin(); it != c.written.end(); ++it) {
-            EXPECT_TRUE(it.value().is_null()) << it.key();
-        }
+        expectEveryMemberNull(c.written, c.members, c.first, c.last);
     }
 }
 
@@ -118,14 +115,7 @@ TEST(WebVpnRecords, WriterOrderIsTheStoredOrder) {
 
 TEST(WebVpnRecords, FixturesAreFixedPointsAndLoseNothing) {
     for (const char* name : {"vpn_sessions.json", "web_sessions.json", "gateway_sessions.json"}) {
-        SCOPED_TRACE(name);
-        const std::string input = fixture(name);
-        const Connection entry = Connection::fromJsonText(input);
-        const std::string written = entry.toJsonText();
-        EXPECT_EQ(Connection::fromJsonText(written).toJsonText(), written);
-        expectContains(ordered_json::parse(written), ordered_json::parse(input), "$");
-        const Connection copy = entry;
-        EXPECT_EQ(copy.toJsonText(), written);
+        expectEntryFixedPoint(name);
     }
 }
 
