@@ -20,6 +20,7 @@ namespace korvane::schema {
 namespace {
 
 using nlohmann::ordered_json;
+using test::codes;
 using test::expectContains;
 using test::fixture;
 
@@ -111,14 +112,6 @@ std::string valueErrorOf(const std::function<void()>& read) {
         return std::string("other error: ") + e.what();
     }
     return "no error";
-}
-
-std::string codes(int first, int last) {
-    std::string text;
-    for (int code = first; code <= last; ++code) {
-        text += (code == first ? "" : ", ") + std::to_string(code);
-    }
-    return text;
 }
 
 // --- every member written ------------------------------------------------------

@@ -25,13 +25,8 @@ using test::expectContains;
 using test::expectEntryFixedPoint;
 using test::fixture;
 using test::keysOf;
-
-using Writer = std::function<ordered_json(std::string_view)>;
-
-template <typename R>
-Writer writerOf() {
-    return [](std::string_view text) { return R::fromJsonText(text).toJson(); };
-}
+using test::Writer;
+using test::writerOf;
 
 TEST(ConsoleRecords, EntryFixturesAreFixedPointsAndLoseNothing) {
     for (const char* name : {"console_sync_tool.json", "console_ticketing.json", "console_cloud_directory.json",

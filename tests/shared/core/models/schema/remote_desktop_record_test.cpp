@@ -19,23 +19,12 @@ namespace korvane::schema {
 namespace {
 
 using nlohmann::ordered_json;
+using test::codes;
 using test::expectContains;
 using test::expectEntryFixedPoint;
 using test::fixture;
 using test::keysOf;
-
-template <typename R>
-ordered_json writtenFrom(const char* json) {
-    return R::fromJsonText(json).toJson();
-}
-
-std::string codes(int count) {
-    std::string text;
-    for (int code = 0; code < count; ++code) {
-        text += (code ? ", " : "") + std::to_string(code);
-    }
-    return text;
-}
+using test::writtenFrom;
 
 TEST(RemoteDesktopRecords, EmptyObjectsWriteEveryMemberAsNull) {
     struct Case {

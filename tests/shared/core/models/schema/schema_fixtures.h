@@ -7,8 +7,10 @@
 #include "support/test_environment.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -79,6 +81,33 @@ inline void expectEveryMemberNull(const nlohmann::ordered_json& written, std::si
     for (auto it = written.begin(); it != written.end(); ++it) {
         EXPECT_TRUE(it.value().is_null()) << it.key();
     }
+}
+
+// A record read from a JSON text and written back as JSON.
+template <typename R>
+nlohmann::ordered_json writtenFrom(std::string_view json) {
+    return R::fromJsonText(json).toJson();
+}
+
+using Writer = std::function<nlohmann::ordered_json(std::string_view)>;
+
+template <typename R>
+Writer writerOf() {
+    return &writtenFrom<R>;
+}
+
+// The codes an enumeration message lists: "first, ..., last".
+inline std::string codes(int first, int last) {
+    std::string text;
+    for (int code = first; code <= last; ++code) {
+        text += (code == first ? "" : ", ") + std::to_string(code);
+    }
+    return text;
+}
+
+// The codes of an enumeration whose codes are its positions 0 .. count - 1.
+inline std::string codes(int count) {
+    return codes(0, count - 1);
 }
 
 }  // namespace korvane::schema::test

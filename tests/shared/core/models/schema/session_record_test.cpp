@@ -23,13 +23,8 @@ using test::expectContains;
 using test::expectEntryFixedPoint;
 using test::fixture;
 using test::keysOf;
-
-using Writer = std::function<ordered_json(std::string_view)>;
-
-template <typename R>
-Writer writerOf() {
-    return [](std::string_view text) { return R::fromJsonText(text).toJson(); };
-}
+using test::Writer;
+using test::writerOf;
 
 TEST(SessionRecords, EntryFixturesAreFixedPointsAndLoseNothing) {
     for (const char* name : {"session_command_line.json", "session_file_transfer.json", "session_proxy_tunnel.json"}) {

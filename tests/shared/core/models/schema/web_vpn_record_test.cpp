@@ -20,28 +20,17 @@ namespace korvane::schema {
 namespace {
 
 using nlohmann::ordered_json;
+using test::codes;
 using test::expectContains;
 using test::expectEntryFixedPoint;
 using test::expectEveryMemberNull;
 using test::fixture;
 using test::keysOf;
-
-template <typename R>
-ordered_json writtenFrom(const char* json) {
-    return R::fromJsonText(json).toJson();
-}
+using test::writtenFrom;
 
 std::ptrdiff_t placeOf(const std::vector<std::string>& keys, const char* key) {
     const auto it = std::find(keys.begin(), keys.end(), key);
     return it == keys.end() ? -1 : it - keys.begin();
-}
-
-std::string codes(int count) {
-    std::string text;
-    for (int code = 0; code < count; ++code) {
-        text += (code ? ", " : "") + std::to_string(code);
-    }
-    return text;
 }
 
 TEST(WebVpnRecords, EmptyObjectsWriteEveryMemberAsNull) {
