@@ -1,5 +1,6 @@
 #include "shared/core/models/generated/resolved_models/resolved_record.h"
 
+#include "runtime/bounded_json.h"
 #include "schema/enums/connection_type.h"
 #include "schema/records.h"
 #include "shared/core/models/helpers/fake_resolver_entry.h"
@@ -117,7 +118,7 @@ void expectTwin(const RecordInfo& info, const OrderedJson& twin, int depth, cons
         const std::string where = path + "." + key;
         const OrderedJson& value = twin.at(key);
         if (!carried(member)) {
-            EXPECT_TRUE(value.is_null()) << where << " is not carried but holds " << value.dump();
+            EXPECT_TRUE(value.is_null()) << where << " is not carried but holds " << json::dump(value);
             continue;
         }
         switch (member.kind) {
