@@ -219,6 +219,21 @@ TEST(EntryResolverTest, ParentCycleEnds) {
     EXPECT_EQ(EntryResolver::resolveAllVariables(&plainSelf, "$PARENT_NAME$"), "Servers");
 }
 
+TEST(EntryResolverTest, ContactCycleEnds) {
+    const auto linkedTo = [](const char* contact) {
+        Connection record;
+        auto meta = std::make_unique<schema::ConnectionMetaInformation>();
+        meta->setContactLinkID(contact);
+        meta->setContactUsername("u-$CONTACT_USERNAME$");
+        record.setMetaInformation(std::move(meta));
+        return record;
+    };
+    FakeEntryList list;
+    const FakeEntry& a = list.add("a").withRecord(linkedTo("b"));
+    list.add("b").withRecord(linkedTo("a"));
+    EXPECT_EQ(EntryResolver::resolveAllVariables(&a, "$CONTACT_USERNAME$"), "u-u-u-u-u-$CONTACT_USERNAME$");
+}
+
 TEST(EntryResolverTest, PassCountBelongsToOneResolution) {
     // Resolving the parent's name uses up that resolution's passes; the
     // value it gives and the entry's own "$NAME$" still resolve afterwards.
