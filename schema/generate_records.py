@@ -439,10 +439,14 @@ class Generator:
             "class ResolvedConnection;",
             "",
         ]
-        for record in self.twins():
-            if record["name"] != "Connection":
-                lines.append("using Resolved%s = Resolved<%s>;" % (record["name"], record["name"]))
+        twins = [r["name"] for r in self.twins() if r["name"] != "Connection"]
+        for name in twins:
+            lines.append("using Resolved%s = Resolved<%s>;" % (name, name))
         lines += ["", "}  // namespace korvane::schema", ""]
+        # The same list for code that handles every twin class.
+        lines.append("#define KORVANE_SCHEMA_RESOLVED_TWINS(TWIN) \\")
+        lines += ["    TWIN(%s)%s" % (name, " \\" if i + 1 < len(twins) else "") for i, name in enumerate(twins)]
+        lines.append("")
         return "\n".join(lines)
 
     def outputs(self):

@@ -1,8 +1,10 @@
 #include "shared/core/models/generated/resolved_models/resolved_record.h"
 
+#include "schema/records.h"
 #include "shared/core/models/helpers/entry_resolver.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,24 @@ bool carried(const MemberInfo& member) {
 
 bool isEntryRecord(const RecordInfo& info) {
     return &info == &Connection::staticInfo();
+}
+
+using TwinFactory = std::unique_ptr<Record> (*)();
+
+template <class R>
+std::unique_ptr<Record> makeTwin() {
+    return std::make_unique<Resolved<R>>();
+}
+
+// An empty twin of class `info`: a Resolved<R> for every record that has a
+// twin, a plain record of the class otherwise.
+std::unique_ptr<Record> emptyTwin(const RecordInfo& info) {
+#define KORVANE_TWIN_FACTORY(R) {&R::staticInfo(), &makeTwin<R>},
+    static const std::unordered_map<const RecordInfo*, TwinFactory> factories{
+        KORVANE_SCHEMA_RESOLVED_TWINS(KORVANE_TWIN_FACTORY)};
+#undef KORVANE_TWIN_FACTORY
+    const auto it = factories.find(&info);
+    return it != factories.end() ? it->second() : info.make();
 }
 
 }  // namespace
@@ -88,7 +108,7 @@ std::unique_ptr<Record> ResolvedRecordBuilder::subRecordTwin(const RecordInfo& d
         auto copy = std::make_unique<ResolvedConnection>(static_cast<const Connection*>(current), nullptr);
         return holdsNothing(*copy) ? nullptr : std::move(copy);
     }
-    std::unique_ptr<Record> made = info.make();
+    std::unique_ptr<Record> made = emptyTwin(info);
     copyCarried(current, *made);
     resolveTexts(*made, entry);
     // Decided on the resolved texts and the sub-records and lists as copied.
@@ -152,7 +172,7 @@ std::unique_ptr<Record> ResolvedRecordBuilder::twin(const RecordInfo& info, cons
         made->init();
         return made;
     }
-    std::unique_ptr<Record> made = info.make();
+    std::unique_ptr<Record> made = emptyTwin(info);
     build(*made, source, entry);
     return made;
 }

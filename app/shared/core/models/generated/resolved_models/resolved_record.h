@@ -22,10 +22,10 @@
 //
 // One routine (ResolvedRecordBuilder) builds the twin of every record class
 // from the generated member tables; the twins are named by
-// schema/resolved_twins.h (ResolvedRDPConnection is Resolved<RDPConnection>).
-// The twins nested inside a twin are records of their source's class with the
-// twin's content. Building a twin never changes its source: the raw record
-// stays as the user stored it.
+// schema/resolved_twins.h (ResolvedRDPConnection is Resolved<RDPConnection>),
+// nested twins included: the "Credentials" of a ResolvedConnection is a
+// ResolvedCredentialsConnection. Building a twin never changes its source: the
+// raw record stays as the user stored it.
 //
 // Resolved values are for showing and launching. Copying to the clipboard and
 // auto-type send raw values (EntryRecords below).

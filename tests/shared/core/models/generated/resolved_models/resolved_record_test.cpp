@@ -323,9 +323,12 @@ TEST(ResolvedRecordTest, SubRecordWithContentOnlyInItsOwnSubRecordIsKept) {
 TEST(ResolvedRecordTest, CopyAndAutoTypeReadTheRawRecord) {
     FakeEntryList list;
     const FakeEntry& entry = rdpEntry(list);
-    Connection raw = Connection::fromJsonText(R"({"Credentials": {"Password": "pa$HOST$ss"}})");
+    Connection raw =
+        Connection::fromJsonText(R"({"Credentials": {"Password": "pa$HOST$ss", "PasswordList": [{"Host": "h"}]}})");
     const ResolvedConnection resolved = ResolvedConnection::resolve(raw, &entry);
     const EntryRecords records(raw, &resolved);
+    EXPECT_NE(dynamic_cast<const ResolvedCredentialsConnection*>(resolved.credentials()), nullptr);
+    EXPECT_NE(dynamic_cast<const ResolvedPasswordListItem*>((*resolved.credentials()->passwordList())[0]), nullptr);
     EXPECT_EQ(records.forDisplay().credentials()->password(), "pasrv01ss");
     EXPECT_EQ(records.forLaunch().credentials()->password(), "pasrv01ss");
     EXPECT_EQ(records.forCopy().credentials()->password(), "pa$HOST$ss");
