@@ -410,10 +410,50 @@ class Generator:
         lines.append("")
         return "\n".join(lines)
 
+    def twins(self):
+        """The records that have a resolved twin: the entry record and every
+        record that a carried sub-record or list member holds."""
+        names = {"Connection"}
+        for record in self.records:
+            for member in record["members"]:
+                if member.get("resolved") and self.kind(member) in ("Record", "RecordList"):
+                    names.add(member["type"])
+        return [r for r in self.records if r["name"] in names]
+
+    def resolved_twins_header(self):
+        # Names only: the template itself is defined by the resolved-record
+        # library, which includes this header. The entry record's twin is a
+        # class of its own there.
+        lines = [
+            "#pragma once",
+            "",
+            NOTE,
+            "// The resolved twin of every record that has one, under the name Resolved<Record>.",
+            "",
+            '#include "schema/records_fwd.h"',
+            "",
+            "namespace korvane::schema {",
+            "",
+            "template <class R>",
+            "class Resolved;",
+            "class ResolvedConnection;",
+            "",
+        ]
+        twins = [r["name"] for r in self.twins() if r["name"] != "Connection"]
+        for name in twins:
+            lines.append("using Resolved%s = Resolved<%s>;" % (name, name))
+        lines += ["", "}  // namespace korvane::schema", ""]
+        # The same list for code that handles every twin class.
+        lines.append("#define KORVANE_SCHEMA_RESOLVED_TWINS(TWIN) \\")
+        lines += ["    TWIN(%s)%s" % (name, " \\" if i + 1 < len(twins) else "") for i, name in enumerate(twins)]
+        lines.append("")
+        return "\n".join(lines)
+
     def outputs(self):
         files = {
             "records_fwd.h": self.forward_header(),
             "records.h": self.umbrella_header(),
+            "resolved_twins.h": self.resolved_twins_header(),
         }
         for piece in range(TABLE_PIECES):
             files["record_tables_%d.cpp" % piece] = self.tables(piece)

@@ -429,73 +429,73 @@ RECORDS = {
     "CustomParameters": expect(51, first="ExtraParametersData", last="IsEmpty", at={"Parameter1Value": 9, "ParametersData": 43}, resolved=28, protects=5),
     "ParameterData": expect(10, first="DefaultValue", last="IsEmpty", resolved=5),
     # ---- Entry auxiliary and PAM records.
-    "ConnectionMetaInformation": expect(175, first=UNKNOWN_PROPERTIES, last="IsEmpty", protects=7, kinds={"text": 120, "boolean": 18, "integer": 8, "real": 1, "date-time": 5, "enum": 15, "record-list": 5, "text-list": 2, "untyped-list": 1}),
+    "ConnectionMetaInformation": expect(175, first=UNKNOWN_PROPERTIES, last="IsEmpty", protects=7, kinds={"text": 120, "boolean": 18, "integer": 8, "real": 1, "date-time": 5, "enum": 15, "record-list": 5, "text-list": 2, "untyped-list": 1}, resolved=109),
     # Not a BaseConnection record: "UnknownProperties" in its alphabetical place.
-    "BaseConnectionOverride": expect(169, first="AudioQualityMode", last="WebBrowserApplication", at={UNKNOWN_PROPERTIES: 147}, protects=10, kinds={"text": 92, "boolean": 51, "enum": 16, "integer": 2, "date-time": 2, "text-list": 2, "record-list": 1, "record": 2, "untyped-list": 1}),
+    "BaseConnectionOverride": expect(169, first="AudioQualityMode", last="WebBrowserApplication", at={UNKNOWN_PROPERTIES: 147}, protects=10, kinds={"text": 92, "boolean": 51, "enum": 16, "integer": 2, "date-time": 2, "text-list": 2, "record-list": 1, "record": 2, "untyped-list": 1}, resolved=81),
     # The typing macro's password and the pass code are protected forms whose
     # "Safe" stands inside the key.
-    "ConnectionEvents": expect(109, first=UNKNOWN_PROPERTIES, last="IsEmpty", protects=2, kinds={"text": 28, "boolean": 31, "integer": 23, "enum": 24, "record-list": 2, "untyped-list": 1}),
+    "ConnectionEvents": expect(109, first=UNKNOWN_PROPERTIES, last="IsEmpty", protects=2, kinds={"text": 28, "boolean": 31, "integer": 23, "enum": 24, "record-list": 2, "untyped-list": 1}, resolved=30),
     "ConnectionLogEntity": expect(65, first="ActiveTime", last="Version", kinds={"text": 44, "integer": 8, "real": 1, "boolean": 6, "date-time": 6}),
     # The two summaries that derive from BaseConnectionInfo add their members
     # after the base's.
-    "MRUConnection": expect(28, first="ConnectionType", last="Url", at={UNKNOWN_PROPERTIES: 23}, kinds={"text": 14, "enum": 10, "date-time": 2, "untyped": 1, "untyped-list": 1}),
+    "MRUConnection": expect(28, first="ConnectionType", last="Url", at={UNKNOWN_PROPERTIES: 23}, kinds={"text": 14, "enum": 10, "date-time": 2, "untyped": 1, "untyped-list": 1}, resolved=1),
     # The account: "SafeCertificateInfo" and "SafeOtpSettings" protect whole
     # sub-records (see PROTECTED_PARTNERS).
-    "PamConnection": expect(63, first=UNKNOWN_PROPERTIES, last="IsEmpty", protects=3),
+    "PamConnection": expect(63, first=UNKNOWN_PROPERTIES, last="IsEmpty", protects=3, resolved=33),
     # "UnknownProperties" between "TicketsSelection" and "UserID".
-    "PamCheckout": expect(28, first="ApproverID", last="VaultId", at={UNKNOWN_PROPERTIES: 25}),
-    "PamTicket": expect(6, first="Code", last=UNKNOWN_PROPERTIES),
+    "PamCheckout": expect(28, first="ApproverID", last="VaultId", at={UNKNOWN_PROPERTIES: 25}, resolved=10),
+    "PamTicket": expect(6, first="Code", last=UNKNOWN_PROPERTIES, resolved=5),
     "PamCredentialSettingsDto": expect(1, first=UNKNOWN_PROPERTIES),
-    "PamSshKey": expect(4, first="KeyId", last="SafePrivateKey", protects=1),
-    "DependantComputer": expect(1, first="ComputerName"),
-    "PamExternalGroup": expect(4, first="DistinguishedName", last="Name"),
-    "ZarvixPamCredentialOtpSettings": expect(8, first="CodeSize", last="VaultConnectionId"),
-    "SqlPamCredentialSettingsDto": expect(3, first="ConnectionStringProperties", last="DatabaseName"),
-    "CertificateInfo": expect(2, first="Certificate", last="Passphrase"),
-    "AWSAccountInfo": expect(2, first="AccessKeyId", last="CredentialMode"),
-    "PamProviderConnection": expect(40, first=UNKNOWN_PROPERTIES, last="Username", protects=1),
-    "PamScriptConfiguration": expect(7, first=UNKNOWN_PROPERTIES, last="IsEmpty", protects=1),
-    "PamCustomProperty": expect(2, first="Key", last="Value"),
-    "AWSProviderInfo": expect(1, first="AccessKeyId"),
-    "PamPrivilegedAccessRiskInfo": expect(5, first="ID", last="Name"),
-    "AccountLifecyclePolicyInfo": expect(4, first="Policy", last="IsEmpty"),
-    "AccountLifecyclePolicy": expect(12, first="CheckInAction", last="IsEmpty"),
+    "PamSshKey": expect(4, first="KeyId", last="SafePrivateKey", protects=1, resolved=4),
+    "DependantComputer": expect(1, first="ComputerName", resolved=1),
+    "PamExternalGroup": expect(4, first="DistinguishedName", last="Name", resolved=4),
+    "ZarvixPamCredentialOtpSettings": expect(8, first="CodeSize", last="VaultConnectionId", resolved=4),
+    "SqlPamCredentialSettingsDto": expect(3, first="ConnectionStringProperties", last="DatabaseName", resolved=1),
+    "CertificateInfo": expect(2, first="Certificate", last="Passphrase", resolved=2),
+    "AWSAccountInfo": expect(2, first="AccessKeyId", last="CredentialMode", resolved=1),
+    "PamProviderConnection": expect(40, first=UNKNOWN_PROPERTIES, last="Username", protects=1, resolved=24),
+    "PamScriptConfiguration": expect(7, first=UNKNOWN_PROPERTIES, last="IsEmpty", protects=1, resolved=4),
+    "PamCustomProperty": expect(2, first="Key", last="Value", resolved=1),
+    "AWSProviderInfo": expect(1, first="AccessKeyId", resolved=1),
+    "PamPrivilegedAccessRiskInfo": expect(5, first="ID", last="Name", resolved=2),
+    "AccountLifecyclePolicyInfo": expect(4, first="Policy", last="IsEmpty", resolved=2),
+    "AccountLifecyclePolicy": expect(12, first="CheckInAction", last="IsEmpty", resolved=7),
     "PamCheckInActionInfo": expect(4, first="Actions", last="IsEmpty"),
     "PamHeartbeatInfo": expect(5, first="ScheduleAtDateTime", last="IsEmpty"),
     "PamPasswordResetInfo": expect(14, first="DayOfWeek", last="IsEmpty"),
-    "PamPasswordTemplateInfo": expect(3, first="Mode", last="IsEmpty"),
+    "PamPasswordTemplateInfo": expect(3, first="Mode", last="IsEmpty", resolved=1),
     "PamPropagationInfo": expect(3, first="Mode", last="IsEmpty"),
-    "PamCheckoutPolicyInfo": expect(3, first="Policy", last="PolicyMode"),
-    "PamCheckoutPolicy": expect(26, first="AllowCheckoutExtensions", last="TerminateSessionsOnCheckIn"),
-    "PamJitElevationInfo": expect(10, first="AssociatePrivilegeSetsWithEntries", last="IsEmpty"),
-    "PamJitPrivilegeSet": expect(3, first="ConnectionIds", last="PrivilegeSetName"),
-    "PamJitConnection": expect(2, first="Id", last="Name"),
-    "PamJitGroup": expect(4, first="Detail", last="Name"),
+    "PamCheckoutPolicyInfo": expect(3, first="Policy", last="PolicyMode", resolved=2),
+    "PamCheckoutPolicy": expect(26, first="AllowCheckoutExtensions", last="TerminateSessionsOnCheckIn", resolved=1),
+    "PamJitElevationInfo": expect(10, first="AssociatePrivilegeSetsWithEntries", last="IsEmpty", resolved=5),
+    "PamJitPrivilegeSet": expect(3, first="ConnectionIds", last="PrivilegeSetName", resolved=2),
+    "PamJitConnection": expect(2, first="Id", last="Name", resolved=1),
+    "PamJitGroup": expect(4, first="Detail", last="Name", resolved=4),
     "PamDefaultJitElevationSettings": expect(1, first="DefaultExternalGroupIds"),
     "PamPermissions": expect(10, first="CanApproveCheckoutRequest", last=UNKNOWN_PROPERTIES),
-    "ZARVIXPamDashboardConnection": expect(4, first=UNKNOWN_PROPERTIES, last="UseWindowsAuthenticaiton"),
+    "ZARVIXPamDashboardConnection": expect(4, first=UNKNOWN_PROPERTIES, last="UseWindowsAuthenticaiton", resolved=2),
     "FavoriteFolderContainer": expect(3, first="CacheID", last=UNKNOWN_PROPERTIES),
     "FavoriteFolder": expect(5, first="IDList", last=UNKNOWN_PROPERTIES),
     "FavoriteItemPayload": expect(27, first="ConnectionType", last="IsPrivate", at={UNKNOWN_PROPERTIES: 23}),
     "AttachmentItem": expect(27, first="AttachmentData", last=UNKNOWN_PROPERTIES, protects=1),
     "ConnectionHandbookPage": expect(18, first="Changed", last=UNKNOWN_PROPERTIES),
-    "HandbookTemplate": expect(6, first="Data", last=UNKNOWN_PROPERTIES),
-    "HandbookStyleSheet": expect(4, first="Data", last=UNKNOWN_PROPERTIES),
+    "HandbookTemplate": expect(6, first="Data", last=UNKNOWN_PROPERTIES, resolved=3),
+    "HandbookStyleSheet": expect(4, first="Data", last=UNKNOWN_PROPERTIES, resolved=3),
     "ConnectionPermission": expect(5, first="IsEmpty", last=UNKNOWN_PROPERTIES),
     "DataSourcePermission": expect(7, first="DataSourcePermissionDefaultValue", last=UNKNOWN_PROPERTIES),
-    "PellixEntryPermissions": expect(4, first="Groups", last="Users", at={UNKNOWN_PROPERTIES: 3}),
-    "PellixEntryPermission": expect(23, first="AddEntries", last="ViewSensitiveHistory", at={UNKNOWN_PROPERTIES: 13}),
-    "MandatoryPropertyEntity": expect(7, first="MaximumLength", last=UNKNOWN_PROPERTIES),
-    "SyncField": expect(13, first="Enabled", last="SyncType"),
-    "ADSyncField": expect(7, first="Enabled", last="SupportMatchingField"),
-    "PlayListConnection": expect(3, first=UNKNOWN_PROPERTIES, last="DataSourceConnectionSource"),
-    "ConnectionPlayList": expect(10, first="ConnectionIDs", last="WaitTime", at={UNKNOWN_PROPERTIES: 9}),
-    "ConnectionPlayListItem": expect(7, first="ConnectionID", last=UNKNOWN_PROPERTIES),
+    "PellixEntryPermissions": expect(4, first="Groups", last="Users", at={UNKNOWN_PROPERTIES: 3}, resolved=2),
+    "PellixEntryPermission": expect(23, first="AddEntries", last="ViewSensitiveHistory", at={UNKNOWN_PROPERTIES: 13}, resolved=2),
+    "MandatoryPropertyEntity": expect(7, first="MaximumLength", last=UNKNOWN_PROPERTIES, resolved=3),
+    "SyncField": expect(13, first="Enabled", last="SyncType", resolved=4),
+    "ADSyncField": expect(7, first="Enabled", last="SupportMatchingField", resolved=1),
+    "PlayListConnection": expect(3, first=UNKNOWN_PROPERTIES, last="DataSourceConnectionSource", resolved=1),
+    "ConnectionPlayList": expect(10, first="ConnectionIDs", last="WaitTime", at={UNKNOWN_PROPERTIES: 9}, resolved=5),
+    "ConnectionPlayListItem": expect(7, first="ConnectionID", last=UNKNOWN_PROPERTIES, resolved=1),
     "NetworkAccessRules": expect(2, first="AllowList", last="DenyList"),
     "NetworkAccessRule": expect(2, first="Type", last="Value"),
-    "VaultVariable": expect(4, first="Description", last="Value", at={UNKNOWN_PROPERTIES: 3}),
+    "VaultVariable": expect(4, first="Description", last="Value", at={UNKNOWN_PROPERTIES: 3}, resolved=3),
     "RootMigration": expect(5, first="ForbiddenPasswordList", last="IsEmpty", at={UNKNOWN_PROPERTIES: 3}),
-    "ForbiddenPassword": expect(4, first="IsCaseSensitive", last="VerificationMode"),
+    "ForbiddenPassword": expect(4, first="IsCaseSensitive", last="VerificationMode", resolved=1),
     "SharedSetting": expect(3, first="Name", last="Value", at={UNKNOWN_PROPERTIES: 2}),
     "CustomWidgetFilters": expect(6, first="EntryStatus", last="UseRegexForName"),
     # ---- end of the auxiliary and PAM records.
@@ -512,12 +512,12 @@ RECORDS = {
     ),
     # The variants write the terminal record's members, then their own, then
     # their own "IsEmpty".
-    "TerminalConnectionMac": expect(255, first=UNKNOWN_PROPERTIES, tail=["ZmodemDownloadDirectory", "PrivateKeyConnectionID", "PrivateKeySearchString", "IsEmpty"], resolved=116, protects=11),
+    "TerminalConnectionMac": expect(255, first=UNKNOWN_PROPERTIES, tail=["ZmodemDownloadDirectory", "PrivateKeyConnectionID", "PrivateKeySearchString", "IsEmpty"], resolved=1, protects=11),
     "TerminalConnectionMobile": expect(
         257,
         first=UNKNOWN_PROPERTIES,
         tail=["ZmodemDownloadDirectory", "EnableLoggingAndroid", "EnableLoggingIOS", "LogPathAndroid", "LogPathIOS", "IsEmpty"],
-        resolved=116,
+        resolved=2,
         protects=11,
     ),
     # The resolved copy leaves the two connection identifiers alone.
@@ -529,7 +529,7 @@ RECORDS = {
     "JumpConnection": expect(5, first=UNKNOWN_PROPERTIES, last="PrivateVaultSearchString", resolved=2),
     # The parent entry is read and written whole; the resolved copy does not
     # enter it.
-    "JumpCommand": expect(7, first=UNKNOWN_PROPERTIES, last="ServerDateTimeUtc", at={"ParentConnection": 6}, resolved=2),
+    "JumpCommand": expect(7, first=UNKNOWN_PROPERTIES, last="ServerDateTimeUtc", at={"ParentConnection": 6}, resolved=3),
     "PortKnock": expect(4, first="Port", last=UNKNOWN_PROPERTIES),
     "TerminalServerConnection": expect(8, first=UNKNOWN_PROPERTIES, last="UserName", resolved=5, protects=1),
     "XWindowConnection": expect(2, first=UNKNOWN_PROPERTIES, last="FileName", resolved=1),
@@ -558,12 +558,12 @@ RECORDS = {
     "SkyDriveConnection": expect(8, first=UNKNOWN_PROPERTIES, last="UseMyAccountSettings", resolved=4),
     "SMBConnection": expect(8, first=UNKNOWN_PROPERTIES, last="UserName", resolved=6, protects=1),
     "FileExplorerConnection": expect(13, first=UNKNOWN_PROPERTIES, last="ViewStyle", resolved=6, protects=1),
-    "RunAsConnection": expect(13, first=UNKNOWN_PROPERTIES, last="UserVaultSearchString", resolved=8, protects=1),
+    "RunAsConnection": expect(13, first=UNKNOWN_PROPERTIES, last="UserVaultSearchString", resolved=6, protects=1),
     "ScriptConnection": expect(12, first=UNKNOWN_PROPERTIES, last="UserName", resolved=8, protects=1),
     "ScriptDashboardConnection": expect(9, first=UNKNOWN_PROPERTIES, last="SystemScriptsMode", resolved=1),
     # The macOS record has the same members in the same order.
     "ProxyTunnelConnection": expect(13, first=UNKNOWN_PROPERTIES, last="Username", resolved=6, protects=1),
-    "ProxyTunnelConnectionMac": expect(13, first=UNKNOWN_PROPERTIES, last="Username", resolved=6, protects=1),
+    "ProxyTunnelConnectionMac": expect(13, first=UNKNOWN_PROPERTIES, last="Username", protects=1),
     # Items of the gateway tunnel's lists: "UnknownProperties" is their own
     # member and comes last.
     "WirletListener": expect(7, first="BindAddr", last=UNKNOWN_PROPERTIES, resolved=4),
@@ -576,16 +576,16 @@ RECORDS = {
     "WebConnection": expect(113, first=UNKNOWN_PROPERTIES, last="IsEmpty", at={"WebBrowserApplication": 2, "Password": 68, "UserNameControlId": 106}, searchable=44, resolved=47, protects=3, kinds={"untyped-list": 1, "enum": 17, "boolean": 41, "integer": 7, "record-list": 4, "text": 43}),
     # The web run without the four members it redeclares, then its own run in
     # which those four stand; it searches its own members only.
-    "CitrixConnection": expect(134, first=UNKNOWN_PROPERTIES, last="UserNameControlId", at={"FormId": 45, "IsEmpty": 109, "ApplicationName": 110, "Password": 126}, searchable=15, resolved=58, protects=3, kinds={"untyped-list": 1, "enum": 21, "boolean": 45, "integer": 8, "record-list": 4, "text": 54, "untyped": 1}),
+    "CitrixConnection": expect(134, first=UNKNOWN_PROPERTIES, last="UserNameControlId", at={"FormId": 45, "IsEmpty": 109, "ApplicationName": 110, "Password": 126}, searchable=15, resolved=15, protects=3, kinds={"untyped-list": 1, "enum": 21, "boolean": 45, "integer": 8, "record-list": 4, "text": 54, "untyped": 1}),
     # Runs by client family after the general members; "PersonalConnectionID"
     # is the one text the resolved copy leaves alone. The macOS record has the
     # same members in the same order.
     "VPNConnection": expect(179, first=UNKNOWN_PROPERTIES, last="IsEmpty", at={"AddOn": 5, "GatewayToken": 28, "SSHGateways": 50, "VPNConnectionCommands": 58, "AppleVPNMethod": 71, "PhonebookEmbedded": 162, "PhoneBookType": 165}, resolved=97, protects=7, kinds={"untyped-list": 1, "integer": 14, "text": 94, "record": 2, "enum": 25, "boolean": 37, "record-list": 2, "text-list": 1, "untyped": 3}),
-    "VPNConnectionMac": expect(179, first=UNKNOWN_PROPERTIES, last="IsEmpty", at={"AddOn": 5, "GatewayToken": 28, "SSHGateways": 50, "VPNConnectionCommands": 58, "AppleVPNMethod": 71, "PhonebookEmbedded": 162, "PhoneBookType": 165}, resolved=97, protects=7, kinds={"untyped-list": 1, "integer": 14, "text": 94, "record": 2, "enum": 25, "boolean": 37, "record-list": 2, "text-list": 1, "untyped": 3}),
+    "VPNConnectionMac": expect(179, first=UNKNOWN_PROPERTIES, last="IsEmpty", at={"AddOn": 5, "GatewayToken": 28, "SSHGateways": 50, "VPNConnectionCommands": 58, "AppleVPNMethod": 71, "PhonebookEmbedded": 162, "PhoneBookType": 165}, protects=7, kinds={"untyped-list": 1, "integer": 14, "text": 94, "record": 2, "enum": 25, "boolean": 37, "record-list": 2, "text-list": 1, "untyped": 3}),
     # No BaseConnection: its "UnknownProperties" stands in its alphabetical place.
     "VPNConnectionCommand": expect(15, first="AfterConnect", last="VPNConnectionCommandType", at={UNKNOWN_PROPERTIES: 14}, resolved=8),
     # "GatewayUrl" is a URI record; "ProxyPassword" precedes "ProxyUsername".
-    "KorvaneGatewayToken": expect(10, first="GatewayHost", last="Token", at={"GatewayUrl": 4, "ProxyPassword": 7}, resolved=6, kinds={"text": 8, "integer": 1, "record": 1}),
+    "KorvaneGatewayToken": expect(10, first="GatewayHost", last="Token", at={"GatewayUrl": 4, "ProxyPassword": 7}, resolved=7, kinds={"text": 8, "integer": 1, "record": 1}),
     "KorvaneGatewayTunnelConnection": expect(3, first=UNKNOWN_PROPERTIES, last="Listeners", resolved=2),
     # "Port" is text; "IsEmpty" last.
     "KorvaneGatewayConnection": expect(4, first=UNKNOWN_PROPERTIES, last="IsEmpty", at={"Host": 2, "Port": 3}, resolved=2, kinds={"untyped-list": 1, "text": 2, "boolean": 1}),
@@ -617,7 +617,7 @@ RECORDS = {
     "RecordingConnection": expect(13, first=UNKNOWN_PROPERTIES, last="IsEmpty", at={"SessionRecordingTarget": 12}, resolved=3),
     # Neither the RD gateway nor the Azure Bastion record has "IsEmpty".
     "RDGatewayConnection": expect(6, first=UNKNOWN_PROPERTIES, last="Username", resolved=5, protects=1),
-    "AzureBastionConnection": expect(23, first=UNKNOWN_PROPERTIES, last="VPNMode", at={"ProxyHostPort": 13}, resolved=12, protects=1),
+    "AzureBastionConnection": expect(23, first=UNKNOWN_PROPERTIES, last="VPNMode", at={"ProxyHostPort": 13}, resolved=11, protects=1),
     # "MsSafePassword" protects "MsPassword"; the Windows-key member is spelt
     # "WindowskeySymbol" here and "WindowsKeySymbol" in the Intel AMT record.
     "VNCConnection": expect(

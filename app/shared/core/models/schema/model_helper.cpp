@@ -134,6 +134,13 @@ bool ModelHelper::searchInProperty(std::optional<std::string_view> memberText, s
     return withoutDiacritics(member).contains(wanted);
 }
 
+bool ModelHelper::searchInProperty(const OrderedJson* value, std::string_view query) {
+    if (!value || value->is_null()) {
+        return false;
+    }
+    return searchInProperty(std::optional<std::string_view>(textForm(*value)), query);
+}
+
 std::string ModelHelper::textForm(const OrderedJson& value) {
     std::string out;
     appendJsonText(out, value);

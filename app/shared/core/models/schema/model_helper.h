@@ -27,6 +27,9 @@ public:
     // Whether `memberText` (a member's text form, or nothing when the member
     // is absent) matches `query`.
     static bool searchInProperty(std::optional<std::string_view> memberText, std::string_view query);
+    // The same for a value of any kind in its JSON form; null or nullptr is
+    // an absent value.
+    static bool searchInProperty(const OrderedJson* value, std::string_view query);
 
     // The text form of member `index` of `record`; nothing when it is unset.
     static std::optional<std::string> textForm(const Record& record, std::size_t index);

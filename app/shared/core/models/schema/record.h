@@ -263,6 +263,7 @@ protected:
 
 private:
     friend class RecordReader;
+    friend class ResolvedRecordBuilder;  // builds resolved copies member by member
 
     std::vector<Slot> slots;  // sorted by index
 };
