@@ -256,17 +256,25 @@ int KorvaneStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
+namespace {
+// Push buttons keep their size hint until their style changes: say it did.
+void restyled(QWidget* widget) {
+    QEvent change(QEvent::StyleChange);
+    QCoreApplication::sendEvent(widget, &change);
+    widget->updateGeometry();
+    widget->update();
+}
+}  // namespace
+
 void setButtonStyle(QAbstractButton* button, ButtonKind kind, ButtonSize size) {
     button->setProperty(kindProperty, static_cast<int>(kind));
     button->setProperty(sizeProperty, static_cast<int>(size));
-    button->updateGeometry();
-    button->update();
+    restyled(button);
 }
 
 void setButtonGlyph(QAbstractButton* button, std::uint32_t codePoint) {
     button->setProperty(glyphProperty, codePoint);
-    button->updateGeometry();
-    button->update();
+    restyled(button);
 }
 
 void setFieldError(QWidget* field, bool error) {
