@@ -5,6 +5,9 @@
 // ThemeColors; a NavigationScope (title bar, menu bar, status bar, onboarding
 // side panels) is always dark, also inside a light window. Views ask
 // appTheme(widget), which finds the nearest scope above them.
+//
+// A theme change is a jump: the scope swaps its theme and palette at once and
+// its widgets repaint; there is no animated cross-fade between the two sets.
 
 #include "runtime/provider_container.h"
 #include "runtime/subscription.h"
