@@ -24,13 +24,26 @@ namespace {
 using Millis = std::chrono::duration<double, std::milli>;
 constexpr int kRounds = 30;
 
-double switchTo(korvane::ThemeModeNotifier& mode, korvane::ThemeMode next, QWidget& window) {
+struct Switch {
+    double retheme = 0;  // the new theme and palette reach every widget
+    double total = 0;    // ... and the whole window has repainted
+};
+
+Switch switchTo(korvane::ThemeModeNotifier& mode, korvane::ThemeMode next, QWidget& window) {
     const auto start = std::chrono::steady_clock::now();
     // The palette reaches every widget inside setState; one synchronous paint
     // of the whole window then draws everything in the new colours.
     mode.setState(next);
+    const auto rethemed = std::chrono::steady_clock::now();
     window.repaint();
-    return Millis(std::chrono::steady_clock::now() - start).count();
+    const auto painted = std::chrono::steady_clock::now();
+    return {Millis(rethemed - start).count(), Millis(painted - start).count()};
+}
+
+void print(const char* what, std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::printf("  %-28s median %6.2f ms   fastest %6.2f ms   slowest %6.2f ms\n", what, values[values.size() / 2],
+                values.front(), values.back());
 }
 
 }  // namespace
@@ -53,15 +66,16 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     window.repaint();
 
-    std::vector<double> toDark;
+    std::vector<double> retheme;
+    std::vector<double> total;
     for (int round = 0; round < kRounds; ++round) {
-        toDark.push_back(switchTo(mode, korvane::ThemeMode::dark, window));
+        const Switch toDark = switchTo(mode, korvane::ThemeMode::dark, window);
+        retheme.push_back(toDark.retheme);
+        total.push_back(toDark.total);
         switchTo(mode, korvane::ThemeMode::light, window);
     }
-    std::sort(toDark.begin(), toDark.end());
     std::printf("theme switch light -> dark with the gallery open (%d rounds)\n", kRounds);
-    std::printf("  median   %.2f ms\n", toDark[toDark.size() / 2]);
-    std::printf("  fastest  %.2f ms\n", toDark.front());
-    std::printf("  slowest  %.2f ms\n", toDark.back());
+    print("new palette everywhere", retheme);
+    print("switch and full repaint", total);
     return 0;
 }

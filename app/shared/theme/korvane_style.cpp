@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QStyleOptionMenuItem>
+#include <QStyleOptionViewItem>
 #include <QVariant>
 
 #include <algorithm>
@@ -114,6 +116,10 @@ KorvaneStyle::~KorvaneStyle() = default;
 
 void KorvaneStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
+    if (widget->isWindow() && widget->parentWidget() != nullptr && findAppTheme(widget->parentWidget()) != nullptr &&
+        qobject_cast<ThemeScope*>(widget) == nullptr) {
+        applyWindowPalette(widget);
+    }
     if (qobject_cast<QAbstractButton*>(widget) != nullptr) {
         widget->setAttribute(Qt::WA_Hover, true);
         if (widget->isEnabled()) {
@@ -141,6 +147,29 @@ void KorvaneStyle::drawControl(ControlElement element, const QStyleOption* optio
             painter->setRenderHint(QPainter::Antialiasing, false);
             paintButtonLabel(painter, option->rect, button->text, look, widget);
             painter->restore();
+            return;
+        }
+    }
+    if (element == CE_MenuItem) {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            // A hovered row keeps its text colour over the brand hover fill.
+            const WSemanticColors& colors = appTheme(widget).colors;
+            QStyleOptionMenuItem row(*item);
+            row.palette.setColor(QPalette::Highlight, toQColor(menuLook(colors).itemHover));
+            row.palette.setColor(QPalette::HighlightedText, toQColor(colors.textDefault));
+            row.palette.setColor(QPalette::Window, toQColor(menuLook(colors).background));
+            QProxyStyle::drawControl(element, &row, painter, widget);
+            return;
+        }
+    }
+    if (element == CE_ItemViewItem) {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option)) {
+            // Selected rows are list tiles: a pale information fill, strong text.
+            const ListTileLook tile = listTileLook(appTheme(widget).colors);
+            QStyleOptionViewItem row(*item);
+            row.palette.setColor(QPalette::Highlight, toQColor(tile.selectedTile));
+            row.palette.setColor(QPalette::HighlightedText, toQColor(tile.selectedText));
+            QProxyStyle::drawControl(element, &row, painter, widget);
             return;
         }
     }
@@ -206,6 +235,17 @@ void KorvaneStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
         }
         case PE_FrameLineEdit:
             return;  // drawn with the panel
+        case PE_PanelMenu:
+        case PE_FrameMenu: {
+            const MenuLook look = menuLook(colors);
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, true);
+            painter->setPen(element == PE_FrameMenu ? QPen(toQColor(look.side), 1) : QPen(Qt::NoPen));
+            painter->setBrush(element == PE_PanelMenu ? QBrush(toQColor(look.background)) : QBrush(Qt::NoBrush));
+            painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), look.radius, look.radius);
+            painter->restore();
+            return;
+        }
         case PE_FrameFocusRect:
             if (qobject_cast<const QAbstractButton*>(widget) != nullptr) {
                 return;  // buttons show focus through their own look

@@ -66,8 +66,24 @@ void ThemeScope::setTheme(const AppTheme& theme) {
     // The palette reaches every child; the kit's style reads the colours of
     // this scope when it paints them.
     setPalette(kitPalette(current));
+    // Qt stops a palette at windows: dialogs and menus opened from inside the
+    // scope get theirs here (the style gives new ones theirs when it polishes
+    // them).
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->isWindow() && qobject_cast<ThemeScope*>(child) == nullptr) {
+            applyWindowPalette(child);
+        }
+    }
     update();
     Q_EMIT themeChanged();
+}
+
+void applyWindowPalette(QWidget* window) {
+    const AppTheme& theme = appTheme(window->parentWidget());
+    QPalette palette = kitPalette(theme);
+    // Dialogs and popups sit on the surface colour, not the page background.
+    palette.setColor(QPalette::Window, toQColor(theme.colors.surface));
+    window->setPalette(palette);
 }
 
 NavigationScope::NavigationScope(QWidget* parent) : ThemeScope(themeDataNavigation(), parent) {}

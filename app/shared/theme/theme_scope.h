@@ -63,6 +63,10 @@ const AppTheme* findAppTheme(const QWidget* widget);
 // The nearest scope's theme, else the application's default theme.
 const AppTheme& appTheme(const QWidget* widget);
 
+// Gives a window opened from inside a scope (a dialog, a menu) the palette of
+// that scope on the surface colour; Qt does not pass palettes on to windows.
+void applyWindowPalette(QWidget* window);
+
 // The theme of widgets outside every scope; installApplicationTheme sets it.
 const AppTheme& defaultAppTheme();
 void setDefaultAppTheme(const AppTheme& theme);

@@ -7,6 +7,7 @@
 #include "shared/theme/w_colors.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
@@ -209,6 +210,25 @@ TEST_F(ThemeScopes, AWidgetInTheNavigationScopeOfALightWindowGetsTheDarkSet) {
     instance.setMode(ThemeMode::light);
     EXPECT_TRUE(appTheme(title).isDark());
     EXPECT_FALSE(appTheme(content).isDark());
+}
+
+TEST_F(ThemeScopes, ADialogOpenedInsideAScopeSitsOnThatScopesSurface) {
+    ThemeInstance instance;
+    ThemeScope window(instance.providers());
+    auto* dialog = new QDialog(&window);
+    auto* navigation = new NavigationScope(&window);
+    auto* navigationDialog = new QDialog(navigation);
+    window.show();
+    dialog->show();
+    navigationDialog->show();
+    EXPECT_EQ(dialog->palette().color(QPalette::Window), toQColor(lightColors().surface));
+    EXPECT_EQ(dialog->palette().color(QPalette::Text), toQColor(lightColors().textDefault));
+    EXPECT_EQ(navigationDialog->palette().color(QPalette::Window), toQColor(darkBlueColors().surface));
+
+    // An open dialog follows its window's theme.
+    instance.setMode(ThemeMode::dark);
+    EXPECT_EQ(dialog->palette().color(QPalette::Window), toQColor(darkBlueColors().surface));
+    EXPECT_EQ(navigationDialog->palette().color(QPalette::Window), toQColor(darkBlueColors().surface));
 }
 
 TEST_F(ThemeScopes, AWidgetOutsideEveryScopeGetsTheDefaultTheme) {

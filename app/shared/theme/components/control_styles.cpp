@@ -191,6 +191,59 @@ ListTileLook listTileLook(const WSemanticColors& c) {
     return {c.textDefault, c.textSecondary, c.iconDefault, c.textStrong, c.accentInformation100, 8, 8};
 }
 
+ChipLook chipLook(const WSemanticColors& c) {
+    // The delete icon is the same red in both themes.
+    return {0xFFD30909, c.fillBrandSubtle, c.iconSuccess, c.borderDefault, c.textSecondary, 6, 4};
+}
+
+DataTableLook dataTableLook(const WSemanticColors& c) {
+    return {c.surfaceMuted, c.textDefault, 700, 35, 1};
+}
+
+FloatingActionButtonLook floatingActionButtonLook(const WSemanticColors& c) {
+    return {white, c.accentBrand, c.accentBrand500, 100};
+}
+
+MenuButtonLook menuButtonLook(const WSemanticColors& c) {
+    return {c.fillBrandHover, 4, 14, -4};
+}
+
+TileLook overviewTileLook(const WSemanticColors& c) {
+    TileLook look;
+    look.paddingLeft = 16;
+    look.paddingTop = 2;
+    look.paddingRight = 16;
+    look.paddingBottom = 2;
+    look.dense = true;
+    look.title = c.accentBrand;
+    look.radius = 0;
+    look.verticalDensity = -4;
+    return look;
+}
+
+TileLook treeViewTileLook(const WSemanticColors& c, int treeViewSize) {
+    TileLook look;
+    look.paddingLeft = 15;
+    look.paddingRight = 0;
+    look.radius = 0;
+    look.title = c.textStrong;
+    look.titleWeight = 400;
+    look.horizontalDensity = -4;
+    look.dense = treeViewSize == 0 || treeViewSize == 1;
+    look.verticalDensity = treeViewSize == 0 ? -4 : -3;
+    return look;
+}
+
+TileLook largeTileLook(const WSemanticColors& c) {
+    TileLook look;
+    look.paddingLeft = 16;
+    look.paddingRight = 16;
+    look.tile = c.surfaceInput;
+    look.minHeight = 65;
+    look.leadingGap = 16;
+    return look;
+}
+
 TextFieldLook textFieldLook(const WSemanticColors& c, ControlState s, bool focused) {
     WColor side = c.borderDefault;
     if (s.disabled) {

@@ -140,6 +140,65 @@ struct ListTileLook {
 };
 ListTileLook listTileLook(const WSemanticColors& colors);
 
+struct ChipLook {
+    WColor deleteIcon;
+    WColor selected;
+    WColor checkMark;
+    WColor side;
+    WColor label;
+    int radius;
+    int labelPaddingHorizontal;
+};
+ChipLook chipLook(const WSemanticColors& colors);
+
+struct DataTableLook {
+    WColor headingRow;
+    WColor headingText;
+    int headingWeight;
+    int headingRowHeight;
+    int dividerThickness;
+};
+DataTableLook dataTableLook(const WSemanticColors& colors);
+
+struct FloatingActionButtonLook {
+    WColor foreground;
+    WColor background;
+    WColor hover;
+    int radius;
+};
+FloatingActionButtonLook floatingActionButtonLook(const WSemanticColors& colors);
+
+struct MenuButtonLook {
+    WColor overlay;
+    int radius;
+    int iconSize;
+    int density;  // both directions
+};
+MenuButtonLook menuButtonLook(const WSemanticColors& colors);
+
+// The list-tile variants: entry-overview rows, entry-tree rows and large
+// selectable rows. Paddings are left, top, right, bottom.
+struct TileLook {
+    int paddingLeft = 8;
+    int paddingTop = 0;
+    int paddingRight = 8;
+    int paddingBottom = 0;
+    int radius = 8;
+    bool dense = false;
+    int verticalDensity = 0;
+    int horizontalDensity = 0;
+    std::optional<WColor> title;
+    double titleSize = 14;
+    int titleWeight = 600;
+    std::optional<WColor> tile;
+    int minHeight = 0;
+    int leadingGap = 16;
+};
+TileLook overviewTileLook(const WSemanticColors& colors);
+// `treeViewSize` is the "treeviewSize" preference read at start-up (0 when absent).
+TileLook treeViewTileLook(const WSemanticColors& colors, int treeViewSize);
+TileLook largeTileLook(const WSemanticColors& colors);
+
 struct TextFieldLook {
     WColor fill;
     WColor side;

@@ -43,8 +43,10 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setFont(kitFont(16, 600));
-        painter.setPen(toQColor(appTheme(this).colors.textStrong));
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, title);
+        const AppTheme& theme = appTheme(this);
+        painter.setPen(toQColor(theme.colors.textStrong));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                         title + (theme.isDark() ? QStringLiteral(" · dark") : QStringLiteral(" · light")));
     }
 
 private:
@@ -96,7 +98,7 @@ public:
         for (const auto& line : lines()) {
             height += rowHeight(line.style);
         }
-        setFixedSize(560, height);
+        setFixedSize(560, height + 2 * extraRow);
     }
 
 protected:
@@ -116,9 +118,35 @@ protected:
                              QStringLiteral("Vault Keys 0123"));
             y += height;
         }
+        // The monospace face of values and code, and the icon font's glyphs.
+        painter.setFont(kitFont(11, 400));
+        painter.setPen(toQColor(colors.textTertiary));
+        painter.drawText(QRect(0, y, 150, extraRow), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("monospace 14"));
+        painter.drawText(QRect(0, y + extraRow, 150, extraRow), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("KorvaneIcons 16"));
+        QFont mono(latin(kitMonospaceFamily));
+        mono.setPixelSize(14);
+        mono.setHintingPreference(QFont::PreferNoHinting);
+        mono.setStyleStrategy(QFont::NoSubpixelAntialias);
+        painter.setFont(mono);
+        painter.setPen(toQColor(colors.textDefault));
+        painter.drawText(QRect(150, y, width() - 150, extraRow), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("p4$$w0rd {0O1lI}"));
+        QFont icons(latin(kitIconFamily));
+        icons.setPixelSize(16);
+        painter.setFont(icons);
+        painter.setPen(toQColor(colors.iconBrand));
+        QString glyphs;
+        for (const char16_t glyph : {u'\xE906', u'\xE920', u'\xE93E', u'\xEAB6', u'\xE900', u'\xE907', u'\xE909',
+                                     u'\xE90A', u'\xE90C', u'\xE90D', u'\xE90E', u'\xE90F', u'\xE913', u'\xE916'}) {
+            glyphs += QChar(glyph);
+            glyphs += QChar(u' ');
+        }
+        painter.drawText(QRect(150, y + extraRow, width() - 150, extraRow), Qt::AlignLeft | Qt::AlignVCenter, glyphs);
     }
 
 private:
+    static constexpr int extraRow = 28;
     struct Line {
         QString name;
         WTextStyle style;
@@ -222,10 +250,8 @@ QWidget* pageContent(const QString& page, QWidget* parent) {
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(16, 12, 16, 16);
     layout->setSpacing(8);
-    const bool dark = appTheme(parent).isDark();
     if (page == QLatin1String("theme")) {
-        layout->addWidget(
-            new Heading(dark ? QStringLiteral("Colour roles (dark)") : QStringLiteral("Colour roles"), content));
+        layout->addWidget(new Heading(QStringLiteral("Colour roles"), content));
         layout->addWidget(new SwatchGrid(content));
     } else if (page == QLatin1String("type")) {
         layout->addWidget(new Heading(QStringLiteral("Type scale"), content));

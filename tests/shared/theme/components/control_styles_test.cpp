@@ -184,6 +184,38 @@ TEST(ControlLooks, CheckboxSwitchAndTextFieldFollowTheirRules) {
     EXPECT_EQ(dialogLook(darkBlueColors()).barrier, darkBlueColors().scrim);
 }
 
+TEST(ControlLooks, ChipsTablesAndFloatingButtonsFollowTheirRoles) {
+    for (const WSemanticColors& c : {lightColors(), darkBlueColors()}) {
+        EXPECT_EQ(chipLook(c).deleteIcon, 0xFFD30909u);
+        EXPECT_EQ(chipLook(c).selected, c.fillBrandSubtle);
+        EXPECT_EQ(chipLook(c).checkMark, c.iconSuccess);
+        EXPECT_EQ(dataTableLook(c).headingRow, c.surfaceMuted);
+        EXPECT_EQ(dataTableLook(c).headingRowHeight, 35);
+        EXPECT_EQ(floatingActionButtonLook(c).hover, c.accentBrand500);
+        EXPECT_EQ(menuButtonLook(c).overlay, c.fillBrandHover);
+        EXPECT_EQ(largeTileLook(c).tile, c.surfaceInput);
+        EXPECT_EQ(largeTileLook(c).minHeight, 65);
+        EXPECT_EQ(overviewTileLook(c).title, c.accentBrand);
+        EXPECT_TRUE(overviewTileLook(c).dense);
+    }
+}
+
+TEST(ControlLooks, TreeRowsAreDenseAtTreeSizesZeroAndOne) {
+    const struct {
+        int treeViewSize;
+        bool dense;
+        int verticalDensity;
+    } cases[] = {{0, true, -4}, {1, true, -3}, {2, false, -3}, {5, false, -3}, {-1, false, -3}};
+    for (const auto& c : cases) {
+        const TileLook look = treeViewTileLook(lightColors(), c.treeViewSize);
+        EXPECT_EQ(look.dense, c.dense) << c.treeViewSize;
+        EXPECT_EQ(look.verticalDensity, c.verticalDensity) << c.treeViewSize;
+        EXPECT_EQ(look.paddingLeft, 15);
+        EXPECT_EQ(look.titleWeight, 400);
+        EXPECT_EQ(look.title, lightColors().textStrong);
+    }
+}
+
 TEST(ControlLooks, MixingTowardBlackScalesEveryChannel) {
     EXPECT_EQ(mixTowardBlack(0xFF1DD3B0, 0.15), 0xFF19B396u);
     EXPECT_EQ(mixTowardBlack(0xFF1DD3B0, 0.30), 0xFF14947Bu);
