@@ -24,6 +24,21 @@ int channelDistance(QRgb a, QRgb b) {
                      std::abs(qAlpha(a) - qAlpha(b))});
 }
 
+// The reference as committed: opaque, each channel rounded to a multiple of 8.
+// That costs at most 4 per channel, well inside the comparison's tolerance, and
+// makes the anti-aliased text compress to little more than half.
+QImage referenceForm(const QImage& actual) {
+    QImage image = actual.convertToFormat(QImage::Format_RGB32);
+    auto round = [](int value) { return std::min(255, (value + 4) / 8 * 8); };
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            line[x] = qRgb(round(qRed(line[x])), round(qGreen(line[x])), round(qBlue(line[x])));
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 ScreenshotComparison compareImages(const QImage& referenceImage, const QImage& actualImage, int channelTolerance) {
@@ -64,9 +79,9 @@ ScreenshotComparison compareImages(const QImage& referenceImage, const QImage& a
     }
     if (updating()) {
         QDir().mkpath(QFileInfo(reference).absolutePath());
-        // Pages are opaque: no alpha channel, and the tightest compression,
-        // keep the committed pictures small.
-        if (!actual.convertToFormat(QImage::Format_RGB32).save(reference, "png", 0)) {
+        // Opaque, rounded channels and the tightest compression keep the
+        // committed pictures small.
+        if (!referenceForm(actual).save(reference, "png", 0)) {
             return ::testing::AssertionFailure() << "cannot write " << reference.toStdString();
         }
         return ::testing::AssertionSuccess() << "updated " << reference.toStdString();

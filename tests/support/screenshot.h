@@ -10,7 +10,8 @@
 // faded copy of the reference) are written to screenshot-failures/ in the
 // test's working folder, and the message names them. With
 // KORVANE_UPDATE_SCREENSHOTS=1 the reference is rewritten from the actual
-// picture instead, and the check passes.
+// picture instead (opaque, channels rounded to multiples of 8 to keep the file
+// small), and the check passes.
 
 #include <QImage>
 #include <QString>
