@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -339,7 +340,12 @@ GalleryWindow::GalleryWindow(ProviderContainer& instance, QWidget* parent)
     list->setFrameShape(QFrame::NoFrame);
     for (const QString& page : galleryPageNames()) {
         list->addItem(page);
-        pages->addWidget(createGalleryPage(page, instance, pages));
+        // Pages are wider than most screens: they scroll.
+        auto* scroll = new QScrollArea(pages);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(createGalleryPage(page, instance));
+        pages->addWidget(scroll);
     }
     row->addWidget(list);
     row->addWidget(pages, 1);
@@ -359,7 +365,8 @@ bool GalleryWindow::showPage(const QString& page) {
 }
 
 QWidget* GalleryWindow::currentPage() const {
-    return pages->currentWidget();
+    const auto* scroll = qobject_cast<const QScrollArea*>(pages->currentWidget());
+    return scroll != nullptr ? scroll->widget() : nullptr;
 }
 
 }  // namespace korvane

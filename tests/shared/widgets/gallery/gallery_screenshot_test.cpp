@@ -1,5 +1,6 @@
 #include "shared/widgets/gallery/gallery.h"
 
+#include "shared/core/utils/app_state_notifiers.h"
 #include "shared/theme/color_scheme_source.h"
 #include "shared/theme/theme_install.h"
 #include "support/screenshot.h"
@@ -60,6 +61,29 @@ TEST(GalleryScreenshot, PagesAreGrabbedAtDeviceRatioOne) {
     EXPECT_EQ(image.devicePixelRatio(), 1.0);
     EXPECT_EQ(image.size(), page->size());
     EXPECT_EQ(createGalleryPage(QStringLiteral("nope"), instance), nullptr);
+}
+
+TEST(GalleryWindow, ShowsEveryPageAndItsFirstColumnFollowsTheMode) {
+    installApplicationTheme();
+    ProviderContainer instance(fixedPlatform());
+    GalleryWindow window(instance);
+    window.resize(900, 600);
+    window.show();
+    for (const QString& page : galleryPageNames()) {
+        ASSERT_TRUE(window.showPage(page));
+        ASSERT_NE(window.currentPage(), nullptr);
+        EXPECT_EQ(window.currentPage()->objectName(), QStringLiteral("galleryPage_") + page);
+    }
+    EXPECT_FALSE(window.showPage(QStringLiteral("nope")));
+
+    const auto scopes = window.currentPage()->findChildren<ThemeScope*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(scopes.size(), 2);
+    EXPECT_FALSE(scopes[0]->theme().isDark());
+    EXPECT_TRUE(scopes[1]->theme().isDark());
+    instance.read(themeModeNotifierProvider).setState(ThemeMode::dark);
+    EXPECT_TRUE(scopes[0]->theme().isDark());
+    EXPECT_TRUE(scopes[1]->theme().isDark());
+    EXPECT_TRUE(window.theme().isDark());
 }
 
 TEST(ScreenshotComparison, CountsPixelsBeyondTheChannelTolerance) {
