@@ -1,5 +1,6 @@
 #include "shared/helpers/theme/theme_helper.h"
 
+#include "shared/services/preferences/preference_store.h"
 #include "shared/theme/extensions/text_styles.h"
 #include "shared/theme/theme_scope.h"
 
@@ -100,6 +101,21 @@ WColor ThemeHelper::getAvatarRandomColor(const QString& name) {
         sum += codePoint;
     }
     return colors[sum % colors.size()];
+}
+
+bool ThemeHelper::setThemeSP(PreferenceStore& preferences, int value) {
+    return preferences.setInt("themeValue", value);
+}
+
+ThemeMode ThemeHelper::storedThemeMode(const PreferenceStore& preferences) {
+    switch (preferences.getInt("themeValue").value_or(2)) {
+        case 0:
+            return ThemeMode::light;
+        case 1:
+            return ThemeMode::dark;
+        default:
+            return ThemeMode::system;
+    }
 }
 
 double ThemeHelper::getTreeFontSize(int treeViewSize) {

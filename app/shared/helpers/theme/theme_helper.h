@@ -5,12 +5,17 @@
 // scope gets the dark answers in a light window). Operations that read a role
 // read it from that theme; the others pick one of two fixed colours.
 
+#include "shared/core/utils/app_state_notifiers.h"
 #include "shared/theme/extensions/app_theme.h"
 #include "shared/theme/schemes/semantic_colors.h"
 
 #include <QString>
 
 class QWidget;
+
+namespace korvane {
+class PreferenceStore;
+}
 
 // X(operation, light, dark): the operations that pick between two fixed colours.
 #define KORVANE_THEME_HELPER_FIXED(X)                                  \
@@ -131,6 +136,14 @@ public:
     // A stable colour for a name's avatar: the sum of its code points modulo
     // 18 picks one of 18 colours; an empty name is black.
     static WColor getAvatarRandomColor(const QString& name);
+
+    // The user's theme choice, stored under "themeValue" (0 light, 1 dark, 2
+    // follow the platform). Storing does not change the theme in effect; the
+    // caller (the settings) does that. Returns whether it reached the disk.
+    static bool setThemeSP(PreferenceStore& preferences, int value);
+    // The stored choice; absent, or a value that is none of the three, follows
+    // the platform.
+    static ThemeMode storedThemeMode(const PreferenceStore& preferences);
 
     // The font size of tree rows for the "treeviewSize" preference: small body
     // text at 0, large at 2, medium otherwise.

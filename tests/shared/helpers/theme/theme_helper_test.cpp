@@ -1,6 +1,8 @@
 #include "shared/helpers/theme/theme_helper.h"
 
+#include "shared/services/preferences/preference_store.h"
 #include "shared/theme/theme_scope.h"
+#include "support/test_environment.h"
 
 #include <QLabel>
 
@@ -66,6 +68,29 @@ TEST(ThemeHelper, AnswersFollowTheScopeOfTheAskingWidget) {
     }
     EXPECT_EQ(ThemeHelper::getPlatformCredentialColor(), 0xFFEB7800u);
     EXPECT_EQ(ThemeHelper::getPlatformAccentColor(), 0xFF0087F2u);
+}
+
+TEST(ThemeHelper, TheThemeChoiceIsStoredAsAnInteger) {
+    PreferenceStore preferences(test::currentTestHome() + QStringLiteral("/preferences.json"));
+    EXPECT_EQ(ThemeHelper::storedThemeMode(preferences), ThemeMode::system);  // absent
+    const struct {
+        int stored;
+        ThemeMode mode;
+    } cases[] = {{0, ThemeMode::light},
+                 {1, ThemeMode::dark},
+                 {2, ThemeMode::system},
+                 {7, ThemeMode::system},
+                 {-1, ThemeMode::system}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(ThemeHelper::setThemeSP(preferences, c.stored));
+        EXPECT_EQ(preferences.getInt("themeValue"), c.stored);
+        EXPECT_EQ(ThemeHelper::storedThemeMode(preferences), c.mode) << c.stored;
+    }
+    // Read back from disk as an integer.
+    PreferenceStore reread(preferences.filePath());
+    EXPECT_EQ(reread.getInt("themeValue"), -1);
+    preferences.setString("themeValue", "dark");
+    EXPECT_EQ(ThemeHelper::storedThemeMode(preferences), ThemeMode::system);
 }
 
 TEST(ThemeHelper, TreeRowsTakeTheBodySizeOfTheTreeViewSize) {
