@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
@@ -70,6 +71,10 @@ SystemColorScheme::SystemColorScheme(QObject* parent) : ColorSchemeSource(parent
     if (!bus.isConnected()) {
         return;
     }
+    // QtDBus only takes a slot with a variant argument once its own types are
+    // registered, which nothing else may have done yet in this process;
+    // without this the subscription fails without a word.
+    (void)QDBusMetaType::typeToSignature(QMetaType::fromType<QDBusVariant>());
     bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"), this,
                 SLOT(onSettingChanged(QString, QString, QDBusVariant)));
     QDBusMessage call =
