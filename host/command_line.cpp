@@ -68,9 +68,39 @@ StartRequest startRequest(int argc, const char* const* argv) {
     return StartRequest::Run;
 }
 
+std::optional<GalleryRequest> galleryRequest(int argc, const char* const* argv) {
+    bool gallery = false;
+    GalleryRequest request;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--gallery") {
+            gallery = true;
+        } else if (arg.starts_with("--page=")) {
+            request.page = std::string(arg.substr(7));
+        } else if (arg == "--page" && i + 1 < argc) {
+            request.page = argv[++i];
+        } else if (arg.starts_with("--grab=")) {
+            request.grabPath = std::string(arg.substr(7));
+        } else if (arg == "--grab") {
+            if (i + 1 >= argc) {
+                request.error = "--grab needs the path of the PNG to write";
+            } else {
+                request.grabPath = argv[++i];
+            }
+        }
+    }
+    if (!gallery) {
+        return std::nullopt;
+    }
+    if (request.error.empty() && !request.grabPath.empty() && request.page.empty()) {
+        request.error = "--grab needs --page=<page>";
+    }
+    return request;
+}
+
 std::string helpText() {
     return std::string("Usage: ") + std::string(programName) +
-           " [--help | --version]\n"
+           " [--help | --version | --gallery [--page=<page>] [--grab <png>]]\n"
            "\n"
            "Korvane Password Manager, the desktop client for Pellix and Zarvix vaults.\n"
            "Opens its main window; it needs a graphical session.\n"
@@ -78,6 +108,9 @@ std::string helpText() {
            "Options:\n"
            "  -h, --help     print this help and exit\n"
            "  --version      print the version and exit\n"
+           "  --gallery      open the developer gallery of the interface kit (no profile is\n"
+           "                 read or written); --page=<page> picks a page (theme, type,\n"
+           "                 buttons) and --grab <png> writes that page as a PNG and exits\n"
            "\n"
            "Environment:\n"
            "  DISPLAY           the X11 display (also under Wayland, through XWayland)\n"

@@ -14,6 +14,16 @@ enum class StartRequest { Run, Help, Version };
 // options such as -platform included) is left to the application.
 StartRequest startRequest(int argc, const char* const* argv);
 
+// The developer gallery: `--gallery [--page=<p>] [--grab <png>]`. With a grab
+// path the page is written as a PNG and no window opens.
+struct GalleryRequest {
+    std::string page;      // empty: the first page
+    std::string grabPath;  // empty: show the gallery window
+    std::string error;     // a command line the gallery cannot follow
+};
+// Nothing when --gallery is not given.
+std::optional<GalleryRequest> galleryRequest(int argc, const char* const* argv);
+
 // The texts the program prints for --help and --version, each ending in a newline.
 std::string helpText();
 std::string versionText();

@@ -2,18 +2,31 @@
 
 #include "main/app_instance.h"
 #include "runtime/clock.h"
+#include "shared/core/utils/main_navigator_key.h"
+#include "shared/theme/color_scheme_source.h"
+#include "shared/theme/theme_colors.h"
+#include "shared/theme/theme_install.h"
+#include "shared/theme/theme_scope.h"
+#include "shared/widgets/gallery/gallery.h"
 
+#include <QImageWriter>
 #include <QWidget>
+
+#include <memory>
 
 namespace korvane {
 
 namespace {
 constexpr std::int64_t mainWindowId = 0;
-}
+// The gallery's instance is no window of the application.
+constexpr std::int64_t galleryWindowId = -1;
+}  // namespace
 
 App::App() : App(Clock::system()) {}
 
-App::App(Clock& clock) : main(std::make_unique<AppInstance>(mainWindowId, clock)) {}
+App::App(Clock& clock) : main(std::make_unique<AppInstance>(mainWindowId, clock)) {
+    installApplicationTheme();
+}
 
 App::~App() = default;
 
@@ -22,9 +35,53 @@ QString App::windowTitle() {
 }
 
 QWidget* App::createMainView(QWidget* parent) {
-    auto* view = new QWidget(parent);
+    // The root of the window is its theme scope: everything inside follows the
+    // instance's theme mode, apart from the navigation scopes.
+    auto* view = new ThemeScope(main->providers(), parent);
     view->setObjectName(QStringLiteral("mainView"));
+    main->providers().read(mainNavigatorKey).setCurrentContext(view);
+    // Under "follow the system" the colours follow the platform when it
+    // changes its mind; the root passes that on.
+    ProviderContainer& providers = main->providers();
+    QObject::connect(&providers.read(colorSchemeSourceProvider), &ColorSchemeSource::changed, view,
+                     [&providers] { providers.read(themeColorsProvider).platformBrightnessChanged(); });
     return view;
+}
+
+QStringList App::galleryPages() {
+    return galleryPageNames();
+}
+
+AppInstance& App::galleryInstance() {
+    if (!gallery) {
+        gallery = std::make_unique<AppInstance>(galleryWindowId, main->clock());
+    }
+    return *gallery;
+}
+
+QWidget* App::createGalleryView(const QString& page, QWidget* parent) {
+    if (!page.isEmpty() && !galleryPageNames().contains(page)) {
+        return nullptr;
+    }
+    auto* window = new GalleryWindow(galleryInstance().providers(), parent);
+    window->resize(1400, 900);
+    if (!page.isEmpty()) {
+        window->showPage(page);
+    }
+    return window;
+}
+
+QString App::grabGalleryPage(const QString& page, const QString& pngPath) {
+    std::unique_ptr<QWidget> view(createGalleryPage(page, galleryInstance().providers()));
+    if (!view) {
+        return QStringLiteral("unknown gallery page '%1' (pages: %2)").arg(page, galleryPageNames().join(u", "));
+    }
+    const QImage image = grabGalleryWidget(view.get());
+    QImageWriter writer(pngPath, "png");
+    if (!writer.write(image)) {
+        return QStringLiteral("cannot write %1: %2").arg(pngPath, writer.errorString());
+    }
+    return {};
 }
 
 AppInstance& App::mainInstance() {

@@ -3,6 +3,7 @@
 #include "main/korvane_app_export.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -33,8 +34,21 @@ public:
 
     AppInstance& mainInstance();
 
+    // The developer gallery of the kit in its own instance, which reads and
+    // writes no profile. The pages it offers.
+    static QStringList galleryPages();
+    // The gallery window, showing `page` (the first page when empty); null for
+    // an unknown page. The caller owns it.
+    QWidget* createGalleryView(const QString& page = QString(), QWidget* parent = nullptr);
+    // Writes one page as a PNG at device ratio 1 without showing it. Returns
+    // the error, or an empty text on success.
+    QString grabGalleryPage(const QString& page, const QString& pngPath);
+
 private:
+    AppInstance& galleryInstance();
+
     std::unique_ptr<AppInstance> main;
+    std::unique_ptr<AppInstance> gallery;
 };
 
 }  // namespace korvane

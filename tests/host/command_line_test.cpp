@@ -138,5 +138,36 @@ TEST(HostStart, HelpAndVersionAnswerWhereverTheyStand) {
     }
 }
 
+TEST(HostStart, GalleryArgumentsNameThePageAndTheGrab) {
+    const struct {
+        std::vector<const char*> args;
+        bool gallery;
+        std::string page;
+        std::string grab;
+        std::string error;
+    } cases[] = {
+        {{}, false, "", "", ""},
+        {{"--page=theme", "--grab", "x.png"}, false, "", "", ""},
+        {{"--gallery"}, true, "", "", ""},
+        {{"--gallery", "--page=buttons"}, true, "buttons", "", ""},
+        {{"--gallery", "--page", "type", "--grab", "out.png"}, true, "type", "out.png", ""},
+        {{"--grab=out.png", "--page=theme", "--gallery"}, true, "theme", "out.png", ""},
+        {{"--gallery", "--grab", "out.png"}, true, "", "out.png", "--grab needs --page=<page>"},
+        {{"--gallery", "--page=theme", "--grab"}, true, "theme", "", "--grab needs the path of the PNG to write"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> args = c.args;
+        args.insert(args.begin(), "korvane-password-manager");
+        const auto request = galleryRequest(static_cast<int>(args.size()), args.data());
+        SCOPED_TRACE(c.args.empty() ? "(no arguments)" : c.args.back());
+        ASSERT_EQ(request.has_value(), c.gallery);
+        if (request) {
+            EXPECT_EQ(request->page, c.page);
+            EXPECT_EQ(request->grabPath, c.grab);
+            EXPECT_EQ(request->error, c.error);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace korvane::host
