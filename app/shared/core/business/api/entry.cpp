@@ -59,8 +59,8 @@ nlohmann::ordered_json EntryMetaData::toJson() const {
     return record_json::writeRecord(*this, metadataFields);
 }
 
-schema::Timestamp Entry::localTimestamp(const Clock& clock) {
-    return business::localTimestamp(clock.now());
+schema::Timestamp Entry::creationStamp(const Clock& clock) {
+    return schema::Timestamp::utc(utcMicroseconds(clock.now()));
 }
 
 bool Entry::isRootEntry() const {

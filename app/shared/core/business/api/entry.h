@@ -74,13 +74,16 @@ struct Entry {
     std::optional<EntryPermission> aggregatedUserPermissions;
     std::optional<EntryTemporaryPermission> aggregatedUserTemporaryPermissions;
     // Not in the JSON: the vault that holds the entry (set before caching) and
-    // when this client first held the entry (the local time of construction;
-    // the cache sets it again when it stores the entry).
+    // when this client first held the entry (the time of construction; the
+    // cache sets it again when it stores the entry). The stamp is kept as a
+    // UTC instant: it only measures the age of a cached entry, and reading the
+    // local zone for every entry of a large vault would cost more than the
+    // entry itself.
     std::optional<std::string> vaultId;
-    schema::Timestamp offlineCreationDate = localTimestamp();
+    schema::Timestamp offlineCreationDate = creationStamp();
 
-    // The local time now, as the stamp of a new entry.
-    static schema::Timestamp localTimestamp(const Clock& clock = Clock::system());
+    // The clock's current time, as the stamp of a new entry.
+    static schema::Timestamp creationStamp(const Clock& clock = Clock::system());
 
     // Type 4, connection type 92 or the name "[Root]"; false without metadata.
     bool isRootEntry() const;

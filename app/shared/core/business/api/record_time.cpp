@@ -23,15 +23,6 @@ std::int64_t utcMicroseconds(Clock::TimePoint time) {
     return std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch()).count();
 }
 
-schema::Timestamp localTimestamp(Clock::TimePoint time) {
-    const std::int64_t micros = utcMicroseconds(time);
-    const std::int64_t millis = floorDiv(micros, microsPerMilli);
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(millis, Qt::LocalTime);
-    // The same wall-clock fields counted from 1970-01-01T00:00:00 of that clock.
-    const QDateTime wall(local.date(), local.time(), Qt::UTC);
-    return schema::Timestamp::local(wall.toMSecsSinceEpoch() * microsPerMilli + (micros - millis * microsPerMilli));
-}
-
 std::int64_t utcMicroseconds(const schema::Timestamp& timestamp) {
     if (timestamp.isUtc()) {
         return timestamp.microseconds();

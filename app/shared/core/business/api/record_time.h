@@ -11,8 +11,6 @@
 
 namespace korvane::business {
 
-// The clock's current time as a local wall-clock timestamp.
-schema::Timestamp localTimestamp(Clock::TimePoint time);
 // The timestamp as microseconds since 1970-01-01T00:00:00Z: a local one is
 // taken in the system's time zone.
 std::int64_t utcMicroseconds(const schema::Timestamp& timestamp);

@@ -72,22 +72,21 @@ TEST(EntryRecord, ReadFailures) {
     }
 }
 
-TEST(EntryRecord, CreationStampIsTheLocalTimeOfTheClock) {
+TEST(EntryRecord, CreationStampIsTheInstantOfConstruction) {
     const FakeClock clock;  // 2026-01-01T00:00:00Z
-    EXPECT_EQ(Entry::localTimestamp(clock).toIsoString(), "2026-01-01T00:00:00.000");
+    EXPECT_EQ(Entry::creationStamp(clock).toIsoString(), "2026-01-01T00:00:00.000Z");
     {
+        // An instant: the zone of the machine does not shift it.
         const test::ScopedTimeZone zone("Asia/Kolkata");
-        const schema::Timestamp stamp = Entry::localTimestamp(clock);
-        EXPECT_EQ(stamp.toIsoString(), "2026-01-01T05:30:00.000");
-        EXPECT_EQ(utcMicroseconds(stamp), utcMicroseconds(clock.now()));
+        EXPECT_EQ(Entry::creationStamp(clock).toIsoString(), "2026-01-01T00:00:00.000Z");
     }
 
     const auto before = utcMicroseconds(Clock::system().now());
-    const Entry entry;
+    const Entry entry = Entry::fromJson(parseJson(R"({"id": "e1"})"));
     const auto after = utcMicroseconds(Clock::system().now());
-    EXPECT_FALSE(entry.offlineCreationDate.isUtc());
-    EXPECT_GE(utcMicroseconds(entry.offlineCreationDate), before);
-    EXPECT_LE(utcMicroseconds(entry.offlineCreationDate), after);
+    EXPECT_TRUE(entry.offlineCreationDate.isUtc());
+    EXPECT_GE(entry.offlineCreationDate.microseconds(), before);
+    EXPECT_LE(entry.offlineCreationDate.microseconds(), after);
 }
 
 TEST(CheckoutRecordExpiry, ExpiredFromTheInstantOfItsExpirationDate) {
