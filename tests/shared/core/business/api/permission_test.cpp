@@ -6,6 +6,7 @@
 #include "shared/core/business/api/entry_permission.h"
 #include "shared/core/business/api/system_permission.h"
 #include "shared/core/business/api/vault_permission.h"
+#include "shared/core/utils/translations/app_localizations.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,11 @@ TEST(PermissionText, DeniedStringByReasonCode) {
     for (const auto& [code, key] : cases) {
         EXPECT_EQ(EntryPermission::getPermissionDeniedString(code), key) << code;
     }
+
+    AppLocalizations::setCurrent(AppLocalizations::load({"en", "US"}));
+    EXPECT_EQ(EntryPermission::getPermissionDeniedString(1), "You do not have permission to edit this entry.");
+    EXPECT_EQ(EntryPermission::getPermissionDeniedString(7), "This entry is sealed.");
+    AppLocalizations::setCurrent(nullptr);
 }
 
 TEST(SystemPermissions, AdministrativeRightsLeaveOutLicencesAddAndGlobalImages) {
