@@ -71,6 +71,8 @@ public:
     // ---- Phone views
     // Replaces the navigation stack with the phone root view.
     virtual void showStartupRoot() {}
+    // Closes that many routes of the current navigator.
+    virtual void closeRoutes(int /*count*/) {}
     // The in-app banner of a secure message; `onTap` runs when it is tapped.
     virtual void showMessageBanner(std::string /*title*/, std::string /*body*/, std::function<void()> /*onTap*/) {}
     // Fetches and shows the secure message of a Zarvix space (reconnecting
