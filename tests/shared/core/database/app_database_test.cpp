@@ -5,6 +5,7 @@
 #include "shared/services/secure_storage/secure_store.h"
 #include "support/async_support.h"
 #include "support/log_reader.h"
+#include "support/secret_canary.h"
 #include "support/test_environment.h"
 
 #include <QFile>
@@ -434,6 +435,25 @@ TEST_F(AppDatabaseTest, PushEntriesAreFoundByKeyHandle) {
 
     AppDatabase::closeHandle();
     EXPECT_EQ(readFile(path).find("secret-key-"), std::string::npos);
+}
+
+TEST_F(AppDatabaseTest, SessionKeysAndPushSecretsReachNoFileAndNoLogLine) {
+    const test::SecretCanary canary;
+    auto zarvix = zarvixSpace("z1", "https://z1.example");
+    zarvix.sessionKey = canary.utf8();
+    zarvix.tokenId = canary.utf8();
+    ASSERT_TRUE(waitForResult(AppDatabase::createZarvixApplication(zarvix)));
+    ASSERT_TRUE(waitForResult(AppDatabase::updateZarvixApplicationById("z1", zarvix)));
+    auto entry = pushEntry("e1", canary.utf8() + ".rest");
+    entry.key = canary.utf8();
+    entry.token = canary.utf8();
+    entry.deviceKey = canary.utf8();
+    ASSERT_TRUE(waitForResult(AppDatabase::insertPushNotificationEntry(entry)));
+    EXPECT_EQ(waitForResult(AppDatabase::getPushEntryFromKeyHandle(canary.utf8()))->token, canary.utf8());
+    EXPECT_EQ(waitForResult(AppDatabase::getAllZarvixApplications()).front().sessionKey, canary.utf8());
+    AppDatabase::closeHandle();
+    canary.expectAbsentFromFiles(dir.path());
+    canary.expectAbsentFrom(QByteArray::fromStdString(test::logText()), "the log");
 }
 
 TEST_F(AppDatabaseTest, SsoEntriesByAccount) {

@@ -138,6 +138,9 @@ TEST_F(PushApprovalTest, DeleteAccountPrompt) {
     environment.appLocked = false;
     EXPECT_EQ(call("deleteAccountPrompt", List{"ann@example.com", "t", "m", "en"}).value(), ChannelValue(true));
     EXPECT_EQ(call("deleteAccountPrompt", List{"bob@example.com", "t", "m", "en"}).value(), ChannelValue(false));
+    // A selected-space row whose type names no application kind fails the call.
+    ASSERT_TRUE(waitForResult(registry::AppDatabase().setSelectedApplicationContext("s", "u", "id", 9)));
+    EXPECT_TRUE(call("deleteAccountPrompt", List{"ann@example.com", "t", "m", "en"}).isError());
 }
 
 TEST_F(PushApprovalTest, BiometricPrompts) {
