@@ -1,6 +1,7 @@
 #include "shared/core/database/account_rows.h"
 
 #include "shared/core/database/row_values.h"
+#include "shared/core/http/space_records.h"
 
 #include <QString>
 #include <QUuid>
@@ -118,6 +119,10 @@ KorvaneAccount KorvaneAccount::fromJson(const nlohmann::json& row) {
     account.isSelected = readInteger(row, "isSelected", record).value_or(0);
     account.isStaging = readInteger(row, "isStaging", record).value_or(0);
     return account;
+}
+
+korvane::KorvaneAccount toHttpAccount(const KorvaneAccount& account) {
+    return {account.id, account.email, static_cast<int>(account.isStaging)};
 }
 
 // ---- Enumerations

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace korvane {
+struct KorvaneAccount;
+}
+
 namespace korvane::registry {
 
 // One row of KorvaneAccounts. Its tokens live in the secure store under
@@ -50,6 +54,9 @@ struct KorvaneAccount {
 
     bool operator==(const KorvaneAccount&) const = default;
 };
+
+// The HTTP layer's view of an account.
+korvane::KorvaneAccount toHttpAccount(const KorvaneAccount& account);
 
 enum class TwoFactorEntryType { totp, hotp, sso };
 enum class AuthenticatorImageType { Default, Web, Custom };

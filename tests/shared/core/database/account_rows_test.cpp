@@ -1,5 +1,6 @@
 #include "shared/core/database/account_rows.h"
 #include "shared/core/database/row_values.h"
+#include "shared/core/http/space_records.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ TEST(KorvaneAccountTest, CopyWithKeepsIdentityAndSelects) {
     EXPECT_EQ(copy.toString(),
               "KorvaneAccount(id: acc, email: ann@example.com, name: Ann, subject: sub, isSelected: 1, isStaging: 0)");
     EXPECT_EQ(copy.tokenStorageKey(), "korvane_account.acc");
+    EXPECT_EQ(toHttpAccount(copy).tokenStorageKey(), copy.tokenStorageKey());
 }
 
 TEST(KorvaneAccountTest, RowNeedsAnEmailAndDefaultsItsFlags) {
