@@ -371,7 +371,12 @@ QCoro::Task<Ordered> storedZarvixForm(ZarvixApplication application) {
     co_return form;
 }
 
+// Fills a member the row leaves empty from the secure item. A value the row
+// does hold was written after the last move (by an older version) and wins.
 void applyText(std::optional<std::string>& member, const Json& secrets, const char* key) {
+    if (member) {
+        return;
+    }
     if (const auto found = secrets.find(key); found != secrets.end() && found->is_string()) {
         member = found->get<std::string>();
     }

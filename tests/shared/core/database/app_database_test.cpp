@@ -308,6 +308,33 @@ TEST_F(AppDatabaseTest, ZarvixSpacesKeepTheirSessionInTheSecureStore) {
     EXPECT_EQ(readFile(path).find("session-secret"), std::string::npos);
 }
 
+TEST_F(AppDatabaseTest, AZarvixSessionLeftInClearByAnOlderVersionMovesOnFirstRead) {
+    waitForResult(AppDatabase::rawUpdate(
+        "INSERT INTO ZarvixApplications(id, serverUrl, userID, sessionKey, tokenId, status) VALUES (?, ?, ?, ?, ?, ?)",
+        {"z1", "https://z1.example", "u1", "old-session", "old-token", "0"}));
+    const auto space = waitForResult(AppDatabase::getZarvixApplication(std::string("z1")));
+    ASSERT_TRUE(space);
+    EXPECT_EQ(space->sessionKey, "old-session");
+    EXPECT_EQ(space->tokenId, "old-token");
+    const auto row = query("SELECT sessionKey, tokenId FROM ZarvixApplications").front();
+    EXPECT_TRUE(row["sessionKey"].is_null());
+    EXPECT_TRUE(row["tokenId"].is_null());
+    EXPECT_EQ(Json::parse(*store->item("zarvix-session.z1")),
+              (Json{{"sessionKey", "old-session"}, {"tokenId", "old-token"}}));
+    // A value written in clear since (by an older version) is the newer one.
+    waitForResult(AppDatabase::rawUpdate("UPDATE ZarvixApplications SET sessionKey = 'newer' WHERE id = 'z1'"));
+    store->setFailWrites(true);
+    auto again = waitForResult(AppDatabase::getZarvixApplication(std::string("z1")));
+    EXPECT_EQ(again->sessionKey, "newer");
+    EXPECT_EQ(again->tokenId, "old-token");
+    // A secure store that refuses the move leaves the row as it was.
+    EXPECT_EQ(query("SELECT sessionKey FROM ZarvixApplications").front()["sessionKey"], "newer");
+    store->setFailWrites(false);
+    waitForResult(AppDatabase::getZarvixApplication(std::string("z1")));
+    EXPECT_EQ(Json::parse(*store->item("zarvix-session.z1"))["sessionKey"], "newer");
+    EXPECT_TRUE(query("SELECT sessionKey FROM ZarvixApplications").front()["sessionKey"].is_null());
+}
+
 TEST_F(AppDatabaseTest, AnUnknownZarvixIdFindsNoOtherSpace) {
     ASSERT_TRUE(waitForResult(AppDatabase::createZarvixApplication(zarvixSpace("z1", "https://z1.example"))));
     EXPECT_FALSE(waitForResult(AppDatabase::getZarvixApplication(std::string("unknown"))));
