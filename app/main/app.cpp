@@ -1,7 +1,10 @@
 #include "main/app.h"
 
 #include "main/app_instance.h"
+#include "runtime/async.h"
+#include "runtime/binary_messenger.h"
 #include "runtime/clock.h"
+#include "shared/core/database/app_database.h"
 #include "shared/core/utils/main_navigator_key.h"
 #include "shared/theme/color_scheme_source.h"
 #include "shared/theme/theme_colors.h"
@@ -10,6 +13,9 @@
 #include "shared/widgets/gallery/gallery.h"
 
 #include <QImageWriter>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <memory>
@@ -20,15 +26,45 @@ namespace {
 constexpr std::int64_t mainWindowId = 0;
 // The gallery's instance is no window of the application.
 constexpr std::int64_t galleryWindowId = -1;
+
+// Opens the space registry (created or upgraded on first use). When it cannot
+// be used the view says why; the failure is in the log as well.
+QCoro::Task<> openSpaceRegistry(QPointer<QWidget> view) {
+    const Outcome<sqlite::Database*> opened = co_await captureCall(&registry::AppDatabase::database);
+    if (!opened.hasError() || view.isNull()) {
+        co_return;
+    }
+    QString text;
+    try {
+        std::rethrow_exception(opened.error());
+    } catch (const registry::RegistryVersionError& error) {
+        text = QString::fromStdString(error.what());
+    } catch (const std::exception& error) {
+        text = QStringLiteral("The space registry cannot be opened: ") + QString::fromStdString(error.what());
+    }
+    auto* label = new QLabel(text, view);
+    label->setObjectName(QStringLiteral("registryError"));
+    label->setWordWrap(true);
+    auto* layout = new QVBoxLayout(view);
+    layout->addWidget(label);
+}
+
 }  // namespace
 
 App::App() : App(Clock::system()) {}
 
-App::App(Clock& clock) : main(std::make_unique<AppInstance>(mainWindowId, clock)) {
+App::App(Clock& clock)
+    : messenger(std::make_unique<BinaryMessenger>()),
+      main(std::make_unique<AppInstance>(mainWindowId, clock, messenger->app())) {
     installApplicationTheme();
 }
 
-App::~App() = default;
+App::~App() {
+    gallery.reset();
+    main.reset();
+    // The registry stays open for the whole run; the run ends here.
+    registry::AppDatabase::closeHandle();
+}
 
 QString App::windowTitle() {
     return QStringLiteral("Korvane Password Manager");
@@ -45,6 +81,7 @@ QWidget* App::createMainView(QWidget* parent) {
     ProviderContainer& providers = main->providers();
     QObject::connect(&providers.read(colorSchemeSourceProvider), &ColorSchemeSource::changed, view,
                      [&providers] { providers.read(themeColorsProvider).platformBrightnessChanged(); });
+    detach(openSpaceRegistry(QPointer<QWidget>(view)), "App.createMainView");
     return view;
 }
 
@@ -54,7 +91,9 @@ QStringList App::galleryPages() {
 
 AppInstance& App::galleryInstance() {
     if (!gallery) {
-        gallery = std::make_unique<AppInstance>(galleryWindowId, main->clock());
+        // Its own channels: the gallery must not take over the main window's.
+        galleryMessenger = std::make_unique<BinaryMessenger>();
+        gallery = std::make_unique<AppInstance>(galleryWindowId, main->clock(), galleryMessenger->app());
     }
     return *gallery;
 }
@@ -86,6 +125,10 @@ QString App::grabGalleryPage(const QString& page, const QString& pngPath) {
 
 AppInstance& App::mainInstance() {
     return *main;
+}
+
+BinaryMessenger& App::channels() {
+    return *messenger;
 }
 
 }  // namespace korvane

@@ -12,6 +12,7 @@ class QWidget;
 namespace korvane {
 
 class AppInstance;
+class BinaryMessenger;
 class Clock;
 
 // The application as the host program sees it: made once per process, it
@@ -29,10 +30,14 @@ public:
     // The title every main window carries.
     static QString windowTitle();
 
-    // The root view of the main window; the caller owns it.
+    // The root view of the main window; the caller owns it. It opens the
+    // space registry and says so in the view when the registry cannot be used
+    // (for instance when a newer version wrote it).
     QWidget* createMainView(QWidget* parent = nullptr);
 
     AppInstance& mainInstance();
+    // The channels between the host and App.
+    BinaryMessenger& channels();
 
     // The developer gallery of the kit in its own instance, which reads and
     // writes no profile. The pages it offers.
@@ -47,7 +52,9 @@ public:
 private:
     AppInstance& galleryInstance();
 
+    std::unique_ptr<BinaryMessenger> messenger;
     std::unique_ptr<AppInstance> main;
+    std::unique_ptr<BinaryMessenger> galleryMessenger;
     std::unique_ptr<AppInstance> gallery;
 };
 

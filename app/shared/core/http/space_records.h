@@ -1,11 +1,9 @@
 #pragma once
 
-// The registry records of spaces and accounts as the HTTP layer reads them.
-// The space registry (the SQLite "BusinessApplications" and
-// "ZarvixApplications" tables and the maker's accounts) owns the full rows;
-// until it exists these carry just the fields the clients and the request
-// wrappers use, and the registry's records are expected to replace or extend
-// them under the same names.
+// The registry records of spaces and accounts as the HTTP layer reads them:
+// just the fields the clients and the request wrappers use. The space
+// registry owns the full rows (korvane::registry::BusinessApplication ... in
+// shared/core/database/); registry::toHttpSpace() gives this view of them.
 
 #include <optional>
 #include <string>
