@@ -41,18 +41,35 @@ public:
     ToOne() = default;
 
     // The target's object id; 0 when there is no target or it has not been stored.
-    std::int64_t targetId() const { return object ? object->id : id; }
-    bool hasTarget() const { return object != nullptr || id != 0; }
+    std::int64_t targetId() const {
+        if (object) {
+            return object->id;
+        }
+        if (const auto owner = backTarget.lock()) {
+            return owner->id;
+        }
+        return id;
+    }
+    bool hasTarget() const { return object != nullptr || !backTarget.expired() || id != 0; }
 
     // Points at a stored object by its id.
     void setTargetId(std::int64_t targetId) {
         id = targetId;
         object.reset();
+        backTarget.reset();
     }
     // Points at an object; one with id 0 is stored together with the owner.
-    void setTarget(T target) {
-        object = std::make_shared<T>(std::move(target));
-        id = object->id;
+    void setTarget(T target) { setTarget(std::make_shared<T>(std::move(target))); }
+    void setTarget(std::shared_ptr<T> target) {
+        setTargetId(target ? target->id : 0);
+        object = std::move(target);
+    }
+    // Points back at the object that holds this one in a to-many list. It is
+    // held weakly (the two would otherwise keep each other alive) and gets its
+    // id when that object is put, before this one.
+    void setBackTarget(const std::shared_ptr<T>& owner) {
+        setTargetId(owner->id);
+        backTarget = owner;
     }
     void clear() { setTargetId(0); }
 
@@ -61,12 +78,13 @@ public:
     std::shared_ptr<T> target() const;
 
     // Store internals.
-    const std::shared_ptr<T>& pendingTarget() const { return object; }
+    std::shared_ptr<T> pendingTarget() const { return object ? object : backTarget.lock(); }
     void attach(std::weak_ptr<StoreConnection> store) { connection = std::move(store); }
 
 private:
     std::int64_t id = 0;
     mutable std::shared_ptr<T> object;
+    std::weak_ptr<T> backTarget;
     std::weak_ptr<StoreConnection> connection;
 };
 

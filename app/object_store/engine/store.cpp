@@ -324,19 +324,29 @@ std::int64_t StoreConnection::removeAllObjects(const ModelEntity& owner) {
     return removed;
 }
 
+// Whether a row of the model still refers to the object (through a relation
+// property or a standalone relation), not counting the rows the object itself
+// lists in its standalone relations: those point back at their owner.
 bool StoreConnection::isReferenced(const ModelEntity& target, std::int64_t id) {
+    std::set<std::pair<std::uint32_t, std::int64_t>> ownMembers;
+    for (const ModelRelation& relation : target.relations) {
+        for (const std::int64_t member :
+             selectIds("SELECT target FROM " + sql::linkTable(relation.id.id) + " WHERE source = ?", {id})) {
+            ownMembers.emplace(relation.target.id, member);
+        }
+    }
     for (const ModelEntity& other : modelData.entities) {
         for (const ModelProperty& property : other.properties) {
             if (property.type != PropertyType::Relation || property.relationTarget != target.name) {
                 continue;
             }
-            auto& find = cached("SELECT 1 FROM " + sql::quoteIdentifier(other.name) + " WHERE " +
-                                sql::quoteIdentifier(property.name) + " = ? LIMIT 1");
-            find.bind(1, id);
-            const bool found = find.step();
-            find.reset();
-            if (found) {
-                return true;
+            const auto referring = selectIds("SELECT \"id\" FROM " + sql::quoteIdentifier(other.name) + " WHERE " +
+                                                 sql::quoteIdentifier(property.name) + " = ?",
+                                             {id});
+            for (const std::int64_t row : referring) {
+                if (!ownMembers.contains({other.id.id, row})) {
+                    return true;
+                }
             }
         }
         for (const ModelRelation& relation : other.relations) {
@@ -357,7 +367,8 @@ bool StoreConnection::isReferenced(const ModelEntity& target, std::int64_t id) {
 
 // Removes an object with the objects it owns: the targets of its to-one
 // relations and the members of its standalone relations, each only when
-// nothing else refers to it any more, and theirs in turn.
+// nothing else refers to it any more (its own members pointing back aside),
+// and theirs in turn.
 void StoreConnection::removeWithDependents(const ModelEntity& owner, std::int64_t id) {
     std::vector<std::pair<const ModelEntity*, std::int64_t>> dependents;
     const std::string table = sql::quoteIdentifier(owner.name);

@@ -705,7 +705,7 @@ std::int64_t StoreConnection::put(T& object) {
                 [&](const auto& descriptor) {
                     using M = std::remove_cvref_t<decltype(object.*(descriptor.member))>;
                     if constexpr (detail::IsToOne<M>::value) {
-                        const auto& target = (object.*(descriptor.member)).pendingTarget();
+                        const auto target = (object.*(descriptor.member)).pendingTarget();
                         if (target && target->id == 0) {
                             put(*target);
                         }
@@ -869,8 +869,8 @@ std::string Query<T>::columnOf(const ModelEntity& entity, std::string_view prope
 
 template <class T>
 std::shared_ptr<T> ToOne<T>::target() const {
-    if (object || id == 0) {
-        return object;
+    if (auto pending = pendingTarget(); pending || id == 0) {
+        return pending;
     }
     const auto store = connection.lock();
     if (!store) {
