@@ -115,6 +115,7 @@ sqlite::Database& StoreConnection::database() {
 
 void StoreConnection::close() {
     std::lock_guard lock(mutex);
+    bindings.clear();  // they keep pointers to the statements
     statements.clear();
     db.reset();
 }
@@ -233,6 +234,8 @@ detail::EntityBinding StoreConnection::makeBinding(std::string_view entityName,
         info.column = column++;
         if (property->flags == property_flags::UniqueReplace) {
             b.uniqueFields.push_back(i);
+            info.uniqueCheckSql = "SELECT \"id\" FROM " + b.table + " WHERE " + sql::quoteIdentifier(property->name) +
+                                  " = ? AND \"id\" != ?";
         }
         b.columns += (b.columns.empty() ? "" : ", ") + sql::quoteIdentifier(property->name);
         placeholders += placeholders.empty() ? "?" : ", ?";

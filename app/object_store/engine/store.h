@@ -187,7 +187,9 @@ struct FieldInfo {
     const ModelBacklink* backlink = nullptr;  // backlink to-many
     const ModelEntity* backlinkSource = nullptr;
     const ModelProperty* backlinkProperty = nullptr;
-    int column = -1;  // position in the select and insert lists
+    int column = -1;             // position in the select and insert lists
+    std::string uniqueCheckSql;  // unique-replace columns: finds the other object holding the key
+    mutable sqlite::Statement* uniqueCheck = nullptr;
 };
 
 // What a store knows of one entity type once it has checked its binding.
@@ -198,6 +200,7 @@ struct EntityBinding {
     std::string columns;  // quoted column list, id first
     std::string insertSql;
     std::vector<std::size_t> uniqueFields;  // indexes into fields
+    mutable sqlite::Statement* insert = nullptr;
 };
 
 }  // namespace detail
@@ -316,6 +319,13 @@ private:
     [[noreturn]] static void translate(const sqlite::SqliteError& error);
 
     sqlite::Statement& cached(const std::string& sql);
+    // The statement kept in `slot` (prepared and cached on first use).
+    sqlite::Statement& cached(sqlite::Statement*& slot, const std::string& sql) {
+        if (slot == nullptr) {
+            slot = &cached(sql);
+        }
+        return *slot;
+    }
     static void bindValues(sqlite::Statement& statement, const std::vector<detail::QueryValue>& values, int first = 1);
     detail::EntityBinding makeBinding(std::string_view entityName,
                                       const std::vector<std::pair<std::string_view, PropertyType>>& fields,
@@ -730,8 +740,7 @@ std::int64_t StoreConnection::put(T& object) {
                             if (info.property == nullptr || info.property->flags != property_flags::UniqueReplace) {
                                 return;
                             }
-                            auto& find = cached("SELECT \"id\" FROM " + b.table + " WHERE \"" +
-                                                std::string(info.property->name) + "\" = ? AND \"id\" != ?");
+                            auto& find = cached(info.uniqueCheck, info.uniqueCheckSql);
                             detail::Column<M>::bind(find, 1, object.*(descriptor.member));
                             find.bind(2, object.id);
                             std::vector<std::int64_t> replaced;
@@ -749,7 +758,7 @@ std::int64_t StoreConnection::put(T& object) {
             T::storeFields());
     }
 
-    auto& insert = cached(b.insertSql);
+    auto& insert = cached(b.insert, b.insertSql);
     std::size_t index = 0;
     std::apply(
         [&](const auto&... descriptors) {
