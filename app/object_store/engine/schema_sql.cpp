@@ -292,6 +292,11 @@ std::string quoteIdentifier(std::string_view identifier) {
     return text;
 }
 
+std::string relationEquals(std::string_view column) {
+    const std::string name = quoteIdentifier(column);
+    return name + " = ? AND " + name + " != 0";
+}
+
 std::string linkTable(std::uint32_t relationId) {
     return "\"relation_" + std::to_string(relationId) + "\"";
 }

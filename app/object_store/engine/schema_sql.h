@@ -17,6 +17,11 @@ namespace korvane::store::sql {
 // outside [A-Za-z0-9_] is refused with a StoreError.
 std::string quoteIdentifier(std::string_view identifier);
 
+// `"column" = ? AND "column" != 0` for a relation property: its index leaves
+// out objects without target, and SQLite uses such a partial index only for
+// queries that repeat its condition.
+std::string relationEquals(std::string_view column);
+
 // The link table of a standalone relation: columns "source" and "target".
 std::string linkTable(std::uint32_t relationId);
 

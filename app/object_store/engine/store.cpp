@@ -344,7 +344,7 @@ bool StoreConnection::isReferenced(const ModelEntity& target, std::int64_t id) {
                 continue;
             }
             const auto referring = selectIds("SELECT \"id\" FROM " + sql::quoteIdentifier(other.name) + " WHERE " +
-                                                 sql::quoteIdentifier(property.name) + " = ?",
+                                                 sql::relationEquals(property.name),
                                              {id});
             for (const std::int64_t row : referring) {
                 if (!ownMembers.contains({other.id.id, row})) {
@@ -429,7 +429,8 @@ void StoreConnection::clearBacklinks(const detail::FieldInfo& info, std::int64_t
                                      const std::vector<std::int64_t>& keep) {
     const std::string table = sql::quoteIdentifier(info.backlinkSource->name);
     const std::string column = sql::quoteIdentifier(info.backlinkProperty->name);
-    const auto linked = selectIds("SELECT \"id\" FROM " + table + " WHERE " + column + " = ?", {owner});
+    const auto linked = selectIds(
+        "SELECT \"id\" FROM " + table + " WHERE " + sql::relationEquals(info.backlinkProperty->name), {owner});
     auto& unlink = cached("UPDATE " + table + " SET " + column + " = 0 WHERE \"id\" = ?");
     for (const std::int64_t id : linked) {
         if (std::ranges::find(keep, id) == keep.end()) {

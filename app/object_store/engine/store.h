@@ -21,6 +21,7 @@
 #pragma once
 
 #include "object_store/engine/relations.h"
+#include "object_store/engine/schema_sql.h"
 #include "object_store/engine/store_error.h"
 #include "object_store/store_model.h"
 #include "runtime/sqlite/sqlite_database.h"
@@ -258,6 +259,12 @@ template <class T, class Target>
 class RelationProperty : public Property<T, std::int64_t> {
 public:
     using Property<T, std::int64_t>::Property;
+
+    // Objects whose relation points at the target id (0: none matches).
+    Condition<T> equals(std::int64_t targetId) const {
+        const std::string column = "{" + std::string(this->name) + "}";
+        return Condition<T>(column + " = ? AND " + column + " != 0", {targetId});
+    }
 };
 
 enum class Order { Ascending, Descending };
@@ -428,7 +435,8 @@ public:
         const auto& own = connection->binding<T>();
         const auto& target = connection->binding<Target>();
         const std::string column = columnOf(*own.entity, relation.name);
-        add(column + " IN (SELECT \"id\" FROM " + target.table + " WHERE " + render(*target.entity, condition) + ")",
+        add("(" + column + " IN (SELECT \"id\" FROM " + target.table + " WHERE " + render(*target.entity, condition) +
+                ") AND " + column + " != 0)",
             condition.values);
         return *this;
     }
@@ -685,7 +693,7 @@ T StoreConnection::readRow(sqlite::Statement& statement, const detail::EntityBin
                             });
                         } else {
                             const std::string where =
-                                "WHERE \"" + std::string(info.backlinkProperty->name) + "\" = ? ORDER BY \"id\"";
+                                "WHERE " + sql::relationEquals(info.backlinkProperty->name) + " ORDER BY \"id\"";
                             member.attach([self, where, owner]() {
                                 const auto connection = self.lock();
                                 if (!connection) {

@@ -275,6 +275,8 @@ TEST_F(StoreTest, Queries) {
     EXPECT_THAT(
         keysOf(items.query(Item_::flag.equals(false)).link(Item_::folder, Folder_::title.equals("blue")).find()),
         ElementsAre("k3", "k5"));
+    EXPECT_THAT(keysOf(items.query(Item_::folder.equals(blue.id)).find()), ElementsAre("k3", "k4", "k5"));
+    EXPECT_EQ(items.query(Item_::folder.equals(0)).count(), 0);
     EXPECT_EQ(items.query(Item_::key.equals("k2")).findFirst()->count, 2);
     EXPECT_FALSE(items.query(Item_::key.equals("nothing")).findFirst());
     EXPECT_THAT(items.query(Item_::flag.equals(true)).findIds(), ElementsAre(1, 3, 5));
@@ -288,6 +290,17 @@ TEST_F(StoreTest, Queries) {
 
     const Property<Item, std::string> unknown{"nope"};
     EXPECT_THROW(items.query(unknown.equals("x")), StoreError);
+}
+
+TEST_F(StoreTest, RelationLookupsUseTheirPartialIndex) {
+    open();
+    auto db = sqlite::Database::open(folder() / "data.db", sqlite::OpenMode::ReadOnly);
+    auto plan = db.prepare("EXPLAIN QUERY PLAN SELECT \"id\" FROM \"Item\" WHERE " + sql::relationEquals("folderId"));
+    std::string detail;
+    while (plan.step()) {
+        detail += plan.columnString(3) + "; ";
+    }
+    EXPECT_THAT(detail, HasSubstr("index_2")) << "objects pointing at a target are found without a scan";
 }
 
 TEST_F(StoreTest, WriteTransactionIsAllOrNothing) {
