@@ -41,10 +41,6 @@ void configure(sqlite::Database& db, std::int64_t maxPageCount) {
 }
 
 void makePrivateFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    if (folder.has_parent_path()) {
-        std::filesystem::create_directories(folder.parent_path(), error);
-    }
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         throw StoreError("Cannot create the store folder " + folder.string(), errno);
     }
@@ -457,7 +453,11 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& directory, std::
     if (!folder.has_filename()) {
         folder = folder.parent_path();
     }
-    std::string key = folder.string();
+    // The registry knows a folder by its real path, whatever links lead to it.
+    std::error_code pathError;
+    std::filesystem::create_directories(folder.parent_path(), pathError);
+    const std::filesystem::path real = std::filesystem::weakly_canonical(folder, pathError);
+    std::string key = pathError ? folder.string() : real.string();
     {
         std::lock_guard lock(registryMutex);
         if (!openFolders().insert(key).second) {

@@ -73,6 +73,8 @@ TEST_F(StoreTest, OneOpenStorePerFolder) {
     auto store = open();
     EXPECT_THROW(open(), StoreError);
     EXPECT_THROW(Store::open(folder() / "." / "", 0, testModel()), StoreError) << "the same folder spelt otherwise";
+    fs::create_directory_symlink(folder(), folder("link"));
+    EXPECT_THROW(Store::open(folder("link"), 0, testModel()), StoreError) << "the same folder through a link";
     auto other = open("other");
     store->close();
     EXPECT_THROW(store->box<Item>(), StoreError);
