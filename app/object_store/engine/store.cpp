@@ -364,12 +364,10 @@ bool StoreConnection::isReferenced(const ModelEntity& target, std::int64_t id) {
     return false;
 }
 
-// Removes an object with the objects it owns: the targets of its to-one
-// relations and the members of its standalone relations, each only when
-// nothing else refers to it any more (its own members pointing back aside),
-// and theirs in turn.
-void StoreConnection::removeWithDependents(const ModelEntity& owner, std::int64_t id) {
-    std::vector<std::pair<const ModelEntity*, std::int64_t>> dependents;
+// Removes an object's row and links and returns what it owned: the targets of
+// its to-one relations and the members of its standalone relations.
+StoreConnection::Dependents StoreConnection::removeKeepingDependents(const ModelEntity& owner, std::int64_t id) {
+    Dependents dependents;
     const std::string table = sql::quoteIdentifier(owner.name);
     for (const ModelProperty& property : owner.properties) {
         if (property.type != PropertyType::Relation) {
@@ -395,13 +393,19 @@ void StoreConnection::removeWithDependents(const ModelEntity& owner, std::int64_
         }
     }
     removeRow(owner, id);
+    return dependents;
+}
+
+// Removes the objects nothing refers to any more (their own members pointing
+// back aside), with what they own in turn.
+void StoreConnection::removeUnreferenced(const Dependents& dependents) {
     for (const auto& [dependentEntity, dependentId] : dependents) {
         auto& exists = cached("SELECT 1 FROM " + sql::quoteIdentifier(dependentEntity->name) + " WHERE \"id\" = ?");
         exists.bind(1, dependentId);
         const bool found = exists.step();
         exists.reset();
         if (found && !isReferenced(*dependentEntity, dependentId)) {
-            removeWithDependents(*dependentEntity, dependentId);
+            removeUnreferenced(removeKeepingDependents(*dependentEntity, dependentId));
         }
     }
 }

@@ -338,7 +338,9 @@ private:
                                       const std::vector<std::pair<std::string_view, PropertyType>>& fields,
                                       const std::vector<int>& kinds);
     void removeRow(const ModelEntity& entity, std::int64_t id);
-    void removeWithDependents(const ModelEntity& entity, std::int64_t id);
+    using Dependents = std::vector<std::pair<const ModelEntity*, std::int64_t>>;
+    Dependents removeKeepingDependents(const ModelEntity& entity, std::int64_t id);
+    void removeUnreferenced(const Dependents& dependents);
     bool isReferenced(const ModelEntity& entity, std::int64_t id);
     void writeLinks(const ModelRelation& relation, std::int64_t owner, const std::vector<std::int64_t>& targets);
     void clearBacklinks(const detail::FieldInfo& info, std::int64_t owner, const std::vector<std::int64_t>& keep);
@@ -733,8 +735,10 @@ std::int64_t StoreConnection::put(T& object) {
         },
         T::storeFields());
 
-    // Unique-replace keys: the stored object holding the same key goes, with
-    // the related objects nothing else refers to.
+    // Unique-replace keys: the stored object holding the same key goes; the
+    // related objects it owned go too once this object is stored, unless
+    // something (this object included) still refers to them.
+    Dependents orphans;
     if (!b.uniqueFields.empty()) {
         std::size_t index = 0;
         std::apply(
@@ -757,7 +761,8 @@ std::int64_t StoreConnection::put(T& object) {
                             }
                             find.reset();
                             for (const std::int64_t id : replaced) {
-                                removeWithDependents(*b.entity, id);
+                                const Dependents owned = removeKeepingDependents(*b.entity, id);
+                                orphans.insert(orphans.end(), owned.begin(), owned.end());
                             }
                         }
                     }(descriptors),
@@ -791,6 +796,9 @@ std::int64_t StoreConnection::put(T& object) {
         object.id = database().lastInsertRowId();
     }
     putMembers(object, b);
+    if (!orphans.empty()) {
+        removeUnreferenced(orphans);
+    }
     return object.id;
 }
 

@@ -170,6 +170,19 @@ TEST_F(StoreTest, UniqueKeyReplacesTheStoredObjectWithWhatOnlyItOwned) {
     items.put(third);
     EXPECT_EQ(folders.count(), 1);
     EXPECT_EQ(items.count(), 2);
+
+    // A related object that only the replaced object and the new one use stays.
+    Folder kept;
+    kept.title = "kept";
+    folders.put(kept);
+    Item fourth = item("solo");
+    fourth.folder.setTargetId(kept.id);
+    items.put(fourth);
+    Item fifth = item("solo", 5);
+    fifth.folder.setTargetId(kept.id);
+    items.put(fifth);
+    EXPECT_TRUE(folders.get(kept.id)) << "the new object still points at it";
+    EXPECT_EQ(items.get(fifth.id)->folder.target()->title, "kept");
 }
 
 TEST_F(StoreTest, ToOneStoresNewTargetsAndLoadsLazily) {
