@@ -141,6 +141,14 @@ void StoreConnection::rollback() noexcept {
     }
 }
 
+void StoreConnection::rollbackToSavepoint() noexcept {
+    // A failed write may have ended the whole transaction already; its commit then fails.
+    if (db && db->inTransaction()) {
+        sqlite3_exec(db->handle(), "ROLLBACK TO nested", nullptr, nullptr, nullptr);
+        sqlite3_exec(db->handle(), "RELEASE nested", nullptr, nullptr, nullptr);
+    }
+}
+
 void StoreConnection::checkpoint() {
     std::lock_guard lock(mutex);
     try {

@@ -320,6 +320,9 @@ public:
 private:
     template <class F>
     auto runInTx(bool write, F&& f);
+    template <class F>
+    auto runNested(bool write, F&& f);
+    void rollbackToSavepoint() noexcept;
     void begin(bool write);
     void commit();
     void rollback() noexcept;
@@ -595,6 +598,43 @@ private:
 // ============================================================================
 // Template definitions
 
+// A write inside a running write transaction has a savepoint of its own: when
+// it throws, its changes are undone and the outer transaction can go on.
+template <class F>
+auto StoreConnection::runNested(bool write, F&& f) {
+    struct Undo {
+        StoreConnection& connection;
+        bool active = false;
+        ~Undo() {
+            if (active) {
+                connection.rollbackToSavepoint();
+            }
+        }
+    } undo{*this};
+    try {
+        if (write) {
+            database().exec("SAVEPOINT nested");
+            undo.active = true;
+        }
+        if constexpr (std::is_void_v<decltype(f())>) {
+            f();
+            if (write) {
+                database().exec("RELEASE nested");
+                undo.active = false;
+            }
+        } else {
+            auto result = f();
+            if (write) {
+                database().exec("RELEASE nested");
+                undo.active = false;
+            }
+            return result;
+        }
+    } catch (const sqlite::SqliteError& error) {
+        translate(error);
+    }
+}
+
 template <class F>
 auto StoreConnection::runInTx(bool write, F&& f) {
     std::lock_guard lock(mutex);
@@ -602,7 +642,7 @@ auto StoreConnection::runInTx(bool write, F&& f) {
         if (write && !writing) {
             throw StoreError("Cannot write inside a read transaction");
         }
-        return f();
+        return runNested(write, std::forward<F>(f));
     }
     try {
         begin(write);

@@ -143,6 +143,13 @@ TEST_F(StoreOpenTest, SizeLimitFailsTheBulkPutWithDbFullAndKeepsWhatWasCommitted
         }
         EXPECT_EQ(store->box<Item>().count(), 20);
 
+        // Inside a transaction the error is the same, and the transaction can go on.
+        store->runInWriteTx([&] {
+            EXPECT_THROW(putItems(*store, 5000, "inner-", 500), DbFullError);
+            putItems(*store, 1, "after-");
+        });
+        EXPECT_EQ(store->box<Item>().count(), 21);
+
         // The worker connection has the same limit and hands the error back typed.
         auto future = store->runInWriteTxAsync([this](StoreConnection& connection) {
             std::vector<Item> items(5000);
@@ -155,7 +162,7 @@ TEST_F(StoreOpenTest, SizeLimitFailsTheBulkPutWithDbFullAndKeepsWhatWasCommitted
         EXPECT_THROW(future.waitForFinished(), DbFullError);
     }
     auto reopened = Store::open(folder(), LimitKB, testModel());
-    EXPECT_EQ(reopened->box<Item>().count(), 20);
+    EXPECT_EQ(reopened->box<Item>().count(), 21);
     // Without a limit the same bulk fits.
     reopened->close();
     auto unlimited = Store::open(folder(), 0, testModel());

@@ -337,6 +337,20 @@ TEST_F(StoreTest, WriteTransactionIsAllOrNothing) {
     EXPECT_THAT(ids, ElementsAre(1, 2));
     EXPECT_EQ(store->runInReadTx([&] { return items.count(); }), 2);
 
+    // A failing inner write is undone on its own; the outer transaction goes on.
+    store->runInWriteTx([&] {
+        EXPECT_THROW(store->runInWriteTx([&] {
+            Item inner = item("inner");
+            items.put(inner);
+            throw std::runtime_error("inner fails");
+        }),
+                     std::runtime_error);
+        Item outer = item("outer");
+        items.put(outer);
+    });
+    EXPECT_THAT(keysOf(items.getAll()), ElementsAre("a", "b", "outer"));
+    items.remove(items.query(Item_::key.equals("outer")).findIds().front());
+
     EXPECT_THROW(store->runInReadTx([&] {
         Item c = item("c");
         items.put(c);
