@@ -511,6 +511,12 @@ std::unique_ptr<Store> Store::open(const std::filesystem::path& directory, std::
         if (error.primaryCode() == SQLITE_FULL) {
             throw DbFullError(error.what());
         }
+        // A damaged file cannot say which model made it: like a store of another
+        // model it is one the store service deletes and creates anew.
+        if (error.primaryCode() == SQLITE_NOTADB || error.primaryCode() == SQLITE_CORRUPT) {
+            throw SchemaMismatchError(std::string("The database cannot be read (") + error.what() +
+                                      "): it does not match existing UID");
+        }
         throw StoreError(error.what(), error.code());
     }
 }

@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <random>
 #include <thread>
@@ -127,6 +128,20 @@ TEST_F(StoreOpenTest, AForeignDatabaseIsAMismatch) {
         db.exec("CREATE TABLE other (x)");
     }
     EXPECT_THROW(Store::open(folder(), 0, testModel()), SchemaMismatchError);
+}
+
+TEST_F(StoreOpenTest, ADamagedFileIsAMismatchTheStoreServiceResets) {
+    fs::create_directories(folder());
+    {
+        std::ofstream garbage(folder() / "data.db", std::ios::binary);
+        garbage << std::string(8192, 'x');
+    }
+    try {
+        Store::open(folder(), 0, testModel());
+        FAIL() << "a damaged file opened";
+    } catch (const SchemaMismatchError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("does not match existing UID"));
+    }
 }
 
 TEST_F(StoreOpenTest, SizeLimitFailsTheBulkPutWithDbFullAndKeepsWhatWasCommitted) {
