@@ -519,7 +519,10 @@ private:
     std::optional<std::int64_t> maxCount;
 };
 
-// An open store: the database in one folder, opened once per process.
+// An open store: the database in one folder, opened once per process. Its
+// boxes and transactions use one connection, which serialises the threads that
+// reach it; writes handed to runInWriteTxAsync run on a second connection of
+// their own, one after another. Opening and closing belong to the owner's thread.
 class Store {
 public:
     // The size limit when the caller gives none (or 0 or below): 1 GiB.
