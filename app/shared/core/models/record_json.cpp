@@ -1,6 +1,7 @@
 #include "shared/core/models/record_json.h"
 
 #include "runtime/bounded_json.h"
+#include "shared/helpers/log/log_helper.h"
 
 namespace korvane::record_json {
 
@@ -105,5 +106,83 @@ std::optional<nlohmann::json> optionalObject(const nlohmann::json& object, std::
     }
     return *value;
 }
+
+namespace detail {
+
+void throwWrongKind(std::string_view key, std::string_view expected, const nlohmann::json& value) {
+    wrongKind(key, expected, value);
+}
+
+void throwUnknownCode(std::string_view key, std::int64_t code, std::string_view enumName,
+                      const std::vector<std::int64_t>& supported) {
+    std::string message = "\"" + std::string(key) + "\": " + std::to_string(code) + " is not a " +
+                          std::string(enumName) + " code (supported:";
+    for (std::size_t i = 0; i < supported.size(); ++i) {
+        message += (i == 0 ? " " : ", ") + std::to_string(supported[i]);
+    }
+    message += ")";
+    throw RecordValueError(message);
+}
+
+void readText(const nlohmann::json& value, std::string& out, std::string_view key) {
+    if (!value.is_string()) {
+        wrongKind(key, "a text", value);
+    }
+    out = value.get<std::string>();
+}
+
+void readBool(const nlohmann::json& value, bool& out, std::string_view key) {
+    if (!value.is_boolean()) {
+        wrongKind(key, "a boolean", value);
+    }
+    out = value.get<bool>();
+}
+
+void readInteger(const nlohmann::json& value, std::int64_t& out, std::string_view key) {
+    if (!value.is_number()) {
+        wrongKind(key, "a number", value);
+    }
+    const auto integer = json::toInt64(value);
+    if (!integer) {
+        wrongKind(key, "a 64-bit integer", value);
+    }
+    out = *integer;
+}
+
+void readReal(const nlohmann::json& value, double& out, std::string_view key) {
+    if (!value.is_number()) {
+        wrongKind(key, "a number", value);
+    }
+    out = value.get<double>();
+}
+
+schema::Timestamp readTimestamp(const nlohmann::json& value, std::string_view key) {
+    if (!value.is_string()) {
+        wrongKind(key, "an ISO-8601 date-time text", value);
+    }
+    const auto timestamp = schema::Timestamp::tryParse(value.get_ref<const std::string&>());
+    if (!timestamp) {
+        throw RecordValueError("\"" + std::string(key) + "\": not an ISO-8601 date-time");
+    }
+    return *timestamp;
+}
+
+std::int64_t readCode(const nlohmann::json& value, std::string_view key) {
+    std::int64_t code = 0;
+    readInteger(value, code, key);
+    return code;
+}
+
+void logSkippedElement(std::string_view where, std::string_view key, std::size_t index, const char* detail) {
+    std::string message(where);
+    message += " - skipped ";
+    if (!key.empty()) {
+        message += "\"" + std::string(key) + "\" ";
+    }
+    message += "element " + std::to_string(index) + ": " + detail;
+    LogHelper::writeInLog(message);
+}
+
+}  // namespace detail
 
 }  // namespace korvane::record_json
