@@ -137,11 +137,15 @@ concept CodedEnum = std::is_enum_v<E> && requires {
     EnumCodes<E>::members;
 };
 
-// A record with its own reader and writer.
+// A record with its own writer; a JsonRecord has its own reader too.
 template <typename T>
-concept JsonRecord = requires(const nlohmann::json& json, const T& record) {
-    { T::fromJson(json) } -> std::same_as<T>;
+concept JsonWritableRecord = requires(const T& record) {
     { record.toJson() } -> std::same_as<nlohmann::ordered_json>;
+};
+
+template <typename T>
+concept JsonRecord = JsonWritableRecord<T> && requires(const nlohmann::json& json) {
+    { T::fromJson(json) } -> std::same_as<T>;
 };
 
 enum class WhenAbsent : std::uint8_t { writeNull, omit };
@@ -234,6 +238,9 @@ void readValue(const nlohmann::json& value, T& out, const ReadContext& context) 
             detail::throwWrongKind(context.key, "an object", value);
         }
         out = T::fromJson(value);
+    } else if constexpr (JsonWritableRecord<T>) {
+        // A record the application only sends (a request body) has no reader.
+        detail::throwWrongKind(context.key, "no value (the record is written only)", value);
     } else if constexpr (detail::IsVector<T>::value) {
         if (!value.is_array()) {
             detail::throwWrongKind(context.key, "a list", value);
@@ -281,7 +288,7 @@ nlohmann::ordered_json writeValue(const T& value) {
         return nlohmann::ordered_json(value);
     } else if constexpr (CodedEnum<T>) {
         return static_cast<std::int64_t>(value);
-    } else if constexpr (JsonRecord<T>) {
+    } else if constexpr (JsonWritableRecord<T>) {
         return value.toJson();
     } else if constexpr (detail::IsVector<T>::value) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -399,7 +406,7 @@ std::vector<T> readRecordList(const nlohmann::json& list, std::string_view where
     return records;
 }
 
-template <JsonRecord T>
+template <JsonWritableRecord T>
 nlohmann::ordered_json writeRecordList(const std::vector<T>& records) {
     return writeValue(records);
 }

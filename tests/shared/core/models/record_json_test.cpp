@@ -276,3 +276,42 @@ TEST(RecordJsonTable, RecordListReaderSkipsBadElementsButRefusesANonList) {
 
 }  // namespace
 }  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// A request body the application only sends, nested in another one.
+struct Body {
+    std::optional<std::string> note;
+
+    nlohmann::ordered_json toJson() const;
+};
+
+constexpr std::array<record_json::RecordField<Body>, 1> bodyFields{{record_json::field<&Body::note>("note")}};
+
+nlohmann::ordered_json Body::toJson() const {
+    return record_json::writeRecord(*this, bodyFields);
+}
+
+struct Envelope {
+    std::optional<Body> body;
+    std::optional<std::vector<Body>> bodies;
+};
+
+constexpr std::array<record_json::RecordField<Envelope>, 2> envelopeFields{{
+    record_json::field<&Envelope::body>("body"),
+    record_json::field<&Envelope::bodies>("bodies"),
+}};
+
+TEST(RecordJsonTable, WriteOnlyRecordsNestInsideOthers) {
+    Envelope envelope;
+    envelope.body = Body{"n"};
+    envelope.bodies = std::vector<Body>{Body{}, Body{"m"}};
+    EXPECT_EQ(nlohmann::json(record_json::writeRecord(envelope, envelopeFields)),
+              nlohmann::json::parse(R"({"body": {"note": "n"}, "bodies": [{"note": null}, {"note": "m"}]})"));
+    EXPECT_THROW(record_json::readRecord(nlohmann::json::parse(R"({"body": {}})"), envelopeFields, "Envelope.fromJson"),
+                 RecordTypeError);
+}
+
+}  // namespace
+}  // namespace korvane
