@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-namespace korvane {
+namespace korvane::business {
 
 BusinessNotifier::BusinessNotifier(MenuIndexSource& menuSource, AppStateMenuRecorder* appStateRecorder)
     : menu(menuSource), appState(appStateRecorder) {
@@ -116,4 +116,4 @@ void BusinessNotifier::call(const std::shared_ptr<Listeners>& listeners) {
     }
 }
 
-}  // namespace korvane
+}  // namespace korvane::business

@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-namespace korvane {
+namespace korvane::business {
 
 // The notifier of the selected menu section, kept with the navigation state.
 class MenuIndexSource {
@@ -89,4 +89,4 @@ private:
     Subscription menuSubscription;
 };
 
-}  // namespace korvane
+}  // namespace korvane::business

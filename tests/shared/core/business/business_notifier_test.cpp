@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace korvane {
+namespace korvane::business {
 namespace {
 
 // The menu-section notifier: tells its listeners of every new section.
@@ -121,4 +121,4 @@ TEST_F(BusinessNotifierTest, ReloadEventsReachOnlyCurrentListenersAndStopAfterDi
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::business

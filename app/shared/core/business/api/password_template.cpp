@@ -8,7 +8,7 @@
 #include <array>
 #include <charconv>
 
-namespace korvane {
+namespace korvane::business {
 
 namespace {
 
@@ -246,4 +246,4 @@ nlohmann::ordered_json PasswordTemplateParameters::toPreferenceJson() const {
     return json;
 }
 
-}  // namespace korvane
+}  // namespace korvane::business

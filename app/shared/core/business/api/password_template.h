@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace korvane {
+namespace korvane::business {
 
 // Creation stamps and passphrase settings of a template, carried as received
 // until their records take their place.
@@ -133,4 +133,4 @@ struct PasswordTemplateParameters {
     friend bool operator==(const PasswordTemplateParameters&, const PasswordTemplateParameters&) = default;
 };
 
-}  // namespace korvane
+}  // namespace korvane::business

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace korvane {
+namespace korvane::business {
 
 struct RawRecord {
     nlohmann::json value = nlohmann::json::object();
@@ -22,4 +22,4 @@ struct RawRecord {
     friend bool operator==(const RawRecord&, const RawRecord&) = default;
 };
 
-}  // namespace korvane
+}  // namespace korvane::business

@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace korvane {
+namespace korvane::business {
 
 namespace {
 
@@ -115,4 +115,4 @@ nlohmann::ordered_json AuthenticationResult::toJson() const {
     return record_json::writeRecord(*this, kAuthenticationResultFields);
 }
 
-}  // namespace korvane
+}  // namespace korvane::business

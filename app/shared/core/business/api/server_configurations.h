@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-namespace korvane {
+namespace korvane::business {
 
 // Version limits and sizes. Only minimalTessaryVersion is read by the client.
 struct Integration {
@@ -125,4 +125,4 @@ struct AuthenticationResult {
     friend bool operator==(const AuthenticationResult&, const AuthenticationResult&) = default;
 };
 
-}  // namespace korvane
+}  // namespace korvane::business

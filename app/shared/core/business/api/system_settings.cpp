@@ -22,33 +22,39 @@ struct record_json::EnumCodes<schema::CheckOutCommentMode> {
 };
 
 template <>
-struct record_json::EnumCodes<ForbiddenPasswordUsage> {
+struct record_json::EnumCodes<business::ForbiddenPasswordUsage> {
     static constexpr std::string_view name = "ForbiddenPasswordUsage";
-    static constexpr std::array members{ForbiddenPasswordUsage::Default, ForbiddenPasswordUsage::None,
-                                        ForbiddenPasswordUsage::Enabled, ForbiddenPasswordUsage::Inherited};
+    static constexpr std::array members{
+        business::ForbiddenPasswordUsage::Default, business::ForbiddenPasswordUsage::None,
+        business::ForbiddenPasswordUsage::Enabled, business::ForbiddenPasswordUsage::Inherited};
 };
 
 template <>
-struct record_json::EnumCodes<DashboardConfigurationMode> {
+struct record_json::EnumCodes<business::DashboardConfigurationMode> {
     static constexpr std::string_view name = "DashboardConfigurationMode";
-    static constexpr std::array members{DashboardConfigurationMode::NoChange,
-                                        DashboardConfigurationMode::DefaultForUsers,
-                                        DashboardConfigurationMode::EnforceForUsers};
+    static constexpr std::array members{business::DashboardConfigurationMode::NoChange,
+                                        business::DashboardConfigurationMode::DefaultForUsers,
+                                        business::DashboardConfigurationMode::EnforceForUsers};
 };
 
 template <>
-struct record_json::EnumCodes<TagConfigurationMode> {
+struct record_json::EnumCodes<business::TagConfigurationMode> {
     static constexpr std::string_view name = "TagConfigurationMode";
-    static constexpr std::array members{TagConfigurationMode::Default, TagConfigurationMode::Custom,
-                                        TagConfigurationMode::CustomInherited};
+    static constexpr std::array members{business::TagConfigurationMode::Default, business::TagConfigurationMode::Custom,
+                                        business::TagConfigurationMode::CustomInherited};
 };
 
 template <>
-struct record_json::EnumCodes<NetworkFilterType> {
+struct record_json::EnumCodes<business::NetworkFilterType> {
     static constexpr std::string_view name = "NetworkFilterType";
-    static constexpr std::array members{NetworkFilterType::AllowSingleIP, NetworkFilterType::AllowIPRange,
-                                        NetworkFilterType::AllowCountry};
+    static constexpr std::array members{business::NetworkFilterType::AllowSingleIP,
+                                        business::NetworkFilterType::AllowIPRange,
+                                        business::NetworkFilterType::AllowCountry};
 };
+
+}  // namespace korvane
+
+namespace korvane::business {
 
 namespace {
 
@@ -331,4 +337,4 @@ std::optional<std::string> SystemSettings::creatorId() const {
     return found->get<std::string>();
 }
 
-}  // namespace korvane
+}  // namespace korvane::business

@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-namespace korvane {
+namespace korvane::business {
 
 // Not in this folder yet: the creation stamps (Audit), the organisation-wide
 // system permissions and the system vault's role assignments are carried as
@@ -244,4 +244,4 @@ struct SystemSettings {
     friend bool operator==(const SystemSettings&, const SystemSettings&) = default;
 };
 
-}  // namespace korvane
+}  // namespace korvane::business

@@ -2,7 +2,7 @@
 
 #include "shared/core/models/record_json.h"
 
-namespace korvane {
+namespace korvane::business {
 
 using namespace record_json;
 
@@ -63,4 +63,4 @@ nlohmann::ordered_json TessarySettings::toJson() const {
     return json;
 }
 
-}  // namespace korvane
+}  // namespace korvane::business

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace korvane {
+namespace korvane::business {
 
 // "clipboardSettings" of a Pellix space's rules; "tessaryClipboardSettings" of
 // a Zarvix server's public instance information.
@@ -55,4 +55,4 @@ struct TessarySettings {
     friend bool operator==(const TessarySettings&, const TessarySettings&) = default;
 };
 
-}  // namespace korvane
+}  // namespace korvane::business

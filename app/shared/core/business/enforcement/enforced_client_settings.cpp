@@ -2,7 +2,7 @@
 
 #include "shared/managers/policy_manager.h"
 
-namespace korvane {
+namespace korvane::business {
 
 namespace {
 
@@ -77,4 +77,4 @@ EnforcedClientSettings EnforcedSettingsResolver::resolve(const EnforcedSettingsS
     return merged;
 }
 
-}  // namespace korvane
+}  // namespace korvane::business

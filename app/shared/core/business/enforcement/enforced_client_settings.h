@@ -12,8 +12,10 @@
 #include <utility>
 
 namespace korvane {
-
 class PolicyManager;
+}  // namespace korvane
+
+namespace korvane::business {
 
 struct EnforcedClientSettings {
     // A lock method (biometrics, PIN or the system's credentials) is mandatory.
@@ -79,4 +81,4 @@ private:
 // on, and 30 seconds stand when neither counts.
 std::int64_t mergeEnforcedDelay(bool sourceFlag, std::int64_t sourceDelay, bool policyFlag, std::int64_t policyDelay);
 
-}  // namespace korvane
+}  // namespace korvane::business

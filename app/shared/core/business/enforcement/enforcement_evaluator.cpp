@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace korvane {
+namespace korvane::business {
 
 namespace {
 
@@ -168,4 +168,4 @@ QCoro::Task<EnforcementResult> EnforcementEvaluator::evaluate(const EnforcedSett
     co_return result;
 }
 
-}  // namespace korvane
+}  // namespace korvane::business

@@ -22,8 +22,10 @@
 #include <vector>
 
 namespace korvane {
-
 class PreferenceStore;
+}  // namespace korvane
+
+namespace korvane::business {
 
 // What applying a rule changes through the desktop's global settings
 // controller, which lives with the settings views.
@@ -99,4 +101,4 @@ private:
     const PreferenceStore& preferences;
 };
 
-}  // namespace korvane
+}  // namespace korvane::business

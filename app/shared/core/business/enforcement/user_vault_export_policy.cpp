@@ -1,6 +1,6 @@
 #include "shared/core/business/enforcement/user_vault_export_policy.h"
 
-namespace korvane {
+namespace korvane::business {
 
 UserVaultExportPolicy UserVaultExportPolicy::cloud(const SystemSettings* settings) {
     if (settings == nullptr || settings->allowUserVault == false) {
@@ -9,4 +9,4 @@ UserVaultExportPolicy UserVaultExportPolicy::cloud(const SystemSettings* setting
     return UserVaultExportPolicy(settings->disableUserVaultExport);
 }
 
-}  // namespace korvane
+}  // namespace korvane::business

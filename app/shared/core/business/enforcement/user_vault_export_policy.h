@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace korvane {
+namespace korvane::business {
 
 class UserVaultExportPolicy {
 public:
@@ -74,4 +74,4 @@ private:
     bool blocked;
 };
 
-}  // namespace korvane
+}  // namespace korvane::business

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace korvane {
+namespace korvane::business {
 namespace {
 
 using test::compact;
@@ -129,4 +129,4 @@ TEST(PasswordGeneratorMode, CodesOutsideTheModesMeanDefault) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::business

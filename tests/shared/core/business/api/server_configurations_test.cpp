@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace korvane {
+namespace korvane::business {
 namespace {
 
 using test::compact;
@@ -105,4 +105,4 @@ TEST(AuthenticationResultJson, TheClientsOwnOutcomeIsNeverWritten) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::business

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace korvane {
+namespace korvane::business {
 namespace {
 
 using test::compact;
@@ -237,4 +237,4 @@ TEST(SystemSettingsOwner, TheCreatorComesFromTheAudit) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::business

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace korvane {
+namespace korvane::business {
 namespace {
 
 // The rules of a Pellix space that enforces a lock method and the inactivity lock.
@@ -285,4 +285,4 @@ TEST(ClipboardOptionIndex, OfferedDelaysMapToTheirOptionAndOthersToThirtySeconds
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::business

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace korvane {
+namespace korvane::business {
 namespace {
 
 // The members of a decrypted entry that the filter reads.
@@ -95,4 +95,4 @@ TEST(UserVaultExportPolicy, ABlockingPolicyRemovesPrivateEntriesAndThoseOfTheUse
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::business

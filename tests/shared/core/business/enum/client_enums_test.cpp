@@ -1,11 +1,11 @@
-#include "shared/core/business/enum/business_enums.h"
+#include "shared/core/business/enum/client_enums.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace korvane {
+namespace korvane::business {
 namespace {
 
 TEST(PasswordQualityEstimatorHelper, EveryLevelHasItsLabelKeyAndNumber) {
@@ -62,4 +62,4 @@ TEST(BusinessEnums, TextFormsNameTheEnumerationAndTheMember) {
 }
 
 }  // namespace
-}  // namespace korvane
+}  // namespace korvane::business

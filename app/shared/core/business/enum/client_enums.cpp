@@ -1,9 +1,9 @@
-#include "shared/core/business/enum/business_enums.h"
+#include "shared/core/business/enum/client_enums.h"
 
 #include <array>
 #include <type_traits>
 
-namespace korvane {
+namespace korvane::business {
 
 namespace {
 
@@ -112,4 +112,4 @@ int PasswordQualityEstimatorHelper::getIntValue(PasswordQualityEstimator level) 
     return qualityLevel(level).number;
 }
 
-}  // namespace korvane
+}  // namespace korvane::business

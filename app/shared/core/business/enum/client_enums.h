@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvane {
+namespace korvane::business {
 
 // Why a Pellix space is shown locked.
 enum class LockedSpaceReason {
@@ -138,4 +138,4 @@ std::string toString(MenuTabEditForm value);
 std::string toString(VPNSection value);
 std::string toString(PasswordQualityEstimator value);
 
-}  // namespace korvane
+}  // namespace korvane::business
