@@ -1,6 +1,7 @@
 #include "shared/core/models/business/dashboard_records.h"
 
 #include "shared/core/models/record_json.h"
+#include "shared/core/models/schema/schema_errors.h"
 #include "shared/core/utils/translations/app_localizations.h"
 
 #include <QUuid>
@@ -192,7 +193,17 @@ DecryptedUserDashboard DecryptedUserDashboard::newConfiguredDashboard(
 }
 
 DashboardWidget DashboardWidget::fromJson(const nlohmann::json& json) {
-    return record_json::readRecord(json, kWidgetFields, "DashboardWidget.fromJson");
+    // The filters are an entry-schema record, whose reader has its own errors;
+    // callers of the Pellix records handle RecordTypeError alone.
+    try {
+        return record_json::readRecord(json, kWidgetFields, "DashboardWidget.fromJson");
+    } catch (const schema::SchemaTypeError& error) {
+        throw RecordTypeError(std::string("DashboardWidget.fromJson - ") + error.what());
+    } catch (const schema::SchemaFormatError& error) {
+        throw RecordTypeError(std::string("DashboardWidget.fromJson - ") + error.what());
+    } catch (const schema::SchemaValueError& error) {
+        throw RecordTypeError(std::string("DashboardWidget.fromJson - ") + error.what());
+    }
 }
 nlohmann::ordered_json DashboardWidget::toJson() const {
     return record_json::writeRecord(*this, kWidgetFields);

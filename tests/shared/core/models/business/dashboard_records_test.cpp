@@ -70,6 +70,7 @@ TEST(DashboardRecordsJson, AWrongMemberOrAnUnknownCodeFailsTheReading) {
     EXPECT_THROW(DashboardWidget::fromJson(parsed(R"({"dashboardWidgetType": 7})")), RecordTypeError);
     EXPECT_THROW(DashboardWidgetConfigurationModel::fromJson(parsed(R"({"Visibility": "Always"})")), RecordTypeError);
     EXPECT_THROW(UserDashboard::fromJson(parsed(R"({"metadata": "m"})")), RecordTypeError);
+    EXPECT_THROW(DashboardWidget::fromJson(parsed(R"({"filters": {"RequireAllTags": "yes"}})")), RecordTypeError);
 }
 
 TEST(DashboardWidgetConfigurationModel, CopyWithLaysGivenValuesOverTheDefault) {
