@@ -7,9 +7,10 @@ namespace korvane::record_json {
 
 namespace {
 
+// A key-less value is a whole document (a list read by readRecordList).
 [[noreturn]] void wrongKind(std::string_view key, std::string_view expected, const nlohmann::json& value) {
-    throw RecordTypeError("\"" + std::string(key) + "\": expected " + std::string(expected) + ", found " +
-                          value.type_name());
+    const std::string prefix = key.empty() ? std::string() : "\"" + std::string(key) + "\": ";
+    throw RecordTypeError(prefix + "expected " + std::string(expected) + ", found " + value.type_name());
 }
 
 }  // namespace

@@ -268,7 +268,12 @@ TEST(RecordJsonTable, RecordListReaderSkipsBadElementsButRefusesANonList) {
     ASSERT_EQ(leaves.size(), 2u);
     EXPECT_EQ(leaves[1].id, "b");
     EXPECT_NE(test::logText().find("Leaf.listFromJson - skipped element 1: "), std::string::npos);
-    EXPECT_THROW(record_json::readRecordList<Leaf>(json::object(), "Leaf.listFromJson"), RecordTypeError);
+    try {
+        record_json::readRecordList<Leaf>(json::object(), "Leaf.listFromJson");
+        FAIL() << "no error";
+    } catch (const RecordTypeError& error) {
+        EXPECT_STREQ(error.what(), "expected a list, found object");
+    }
 
     const ordered_json written = record_json::writeRecordList(leaves);
     EXPECT_EQ(json(written), json::parse(R"([{"id": "a"}, {"id": "b"}])"));
