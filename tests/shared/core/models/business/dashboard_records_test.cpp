@@ -2,6 +2,7 @@
 
 #include "runtime/bounded_json.h"
 #include "shared/core/models/record_json.h"
+#include "shared/core/utils/translations/app_localizations.h"
 
 #include <gtest/gtest.h>
 
@@ -106,11 +107,12 @@ TEST(DecryptedUserDashboard, NewDashboardsGetAFreshIdTheDefaultsAndTheirOwner) {
     EXPECT_EQ(personal.metadata,
               (UserDashboardMetadata{"u-2", "00000000-0000-0000-0000-000000910ba1", std::nullopt, std::nullopt}));
 
+    AppLocalizations::setCurrent(AppLocalizations::load({"en", "US"}));
     const auto organisation = DecryptedUserDashboard::newConfiguredDashboard(defaults);
+    AppLocalizations::setCurrent(nullptr);
     EXPECT_EQ(organisation.isConfiguredDashboard, true);
-    ASSERT_TRUE(organisation.metadata);
-    EXPECT_EQ(organisation.metadata->userId, std::nullopt);
-    EXPECT_TRUE(organisation.metadata->name.has_value());
+    EXPECT_EQ(organisation.metadata,
+              (UserDashboardMetadata{std::nullopt, std::nullopt, "System dashboard", std::nullopt}));
 }
 
 TEST(DashboardEnumerations, TextForms) {

@@ -2,6 +2,7 @@
 
 #include "runtime/bounded_json.h"
 #include "shared/core/models/record_json.h"
+#include "shared/core/utils/translations/app_localizations.h"
 
 #include <QString>
 
@@ -103,6 +104,10 @@ TEST(KorvaneSendRegions, AddressesAndNamesFindTheirRegion) {
     EXPECT_EQ(KorvaneSendRegions::fromName("EU"), std::nullopt);
     EXPECT_EQ(KorvaneSendRegions::labelKey(KorvaneSendRegion::com), "lblKorvaneSendRegionCanada");
     EXPECT_EQ(toString(KorvaneSendRegion::eu), "KorvaneSendRegion.eu");
+
+    AppLocalizations::setCurrent(AppLocalizations::load({"en", "US"}));
+    EXPECT_EQ(KorvaneSendRegions::label(KorvaneSendRegion::eu), "France");
+    AppLocalizations::setCurrent(nullptr);
 }
 
 }  // namespace
