@@ -1,5 +1,6 @@
 #include "shared/core/models/cloud/cloud_records.h"
 
+#include "runtime/bounded_json.h"
 #include "shared/core/models/record_json.h"
 #include "shared/core/utils/environment/cloud_url_extension.h"
 #include "shared/core/utils/translations/app_localizations.h"
@@ -46,7 +47,7 @@ constexpr std::array<std::string_view, 3> kRegionLabels{"lblKorvaneSendRegionCan
                                                         "lblKorvaneSendRegionStaging"};
 
 std::string valueText(const nlohmann::ordered_json& value) {
-    return value.is_string() ? value.get<std::string>() : value.dump();
+    return value.is_string() ? value.get<std::string>() : json::dump(value);
 }
 
 void combine(std::size_t& seed, std::size_t value) {
