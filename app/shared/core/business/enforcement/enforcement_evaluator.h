@@ -7,7 +7,9 @@
 // only while a lock method is enforced as well.
 //
 // Nothing is kept between calls: every evaluation reads the managed policies
-// and the preferences as they are at that moment.
+// as the policy manager has them loaded and the preferences as they are at
+// that moment. A damaged "lockingOptions" record counts as no lock at all (and
+// is logged), so the user is asked to set the rules up again.
 
 #include "shared/core/business/enforcement/enforced_client_settings.h"
 #include "shared/core/utils/app_enums.h"
