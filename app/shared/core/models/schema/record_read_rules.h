@@ -70,7 +70,7 @@ std::int64_t integerFromNumber(const BasicJson& number) {
         return *integer;
     }
     // Out of range: an unsigned integer above INT64_MAX or a real beyond
-    // either end (or an infinity from a literal too large for a double).
+    // either end (JSON has no NaN or infinity).
     const bool negative = number.is_number_float() && number.template get<double>() < 0;
     return negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
 }

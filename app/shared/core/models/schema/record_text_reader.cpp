@@ -14,9 +14,9 @@
 // in the order in which those keys first arrived. Texts from the schema's own
 // writer have no such values.
 //
-// Numbers that simdjson does not take (integers beyond 64 bits, reals beyond
-// the range of a double) are read the way nlohmann reads them: as the nearest
-// double, or an infinity.
+// Integers beyond 64 bits, which simdjson does not take, are read the way
+// nlohmann reads them: as the nearest double. A number beyond the range of a
+// double is malformed for both.
 
 #include "shared/core/models/schema/record_text_reader.h"
 
@@ -31,6 +31,7 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -274,6 +275,9 @@ private:
         }
         result.kind = Number::Kind::Real;
         result.real = parseDouble(std::string(token));
+        if (!std::isfinite(result.real)) {
+            malformed();
+        }
         return result;
     }
 
