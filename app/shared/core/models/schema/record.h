@@ -264,7 +264,7 @@ protected:
 
 private:
     friend class RecordReader;
-    friend class OnDemandReader;
+    friend class TapeReader;
 
     std::vector<Slot> slots;  // sorted by index
 };

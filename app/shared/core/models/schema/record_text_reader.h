@@ -2,13 +2,15 @@
 
 // Reading entry texts into records at the speed of the JSON scanner.
 //
-// The reader walks the text once and fills the member slots straight from it,
-// by the reading rules of record.h: the upper-/lower-case key lookup, the
-// kinds and their errors, values kept as decoded, the nesting bound. A text
-// is read where it lies when `recordTextPadding` bytes after it may be read
+// simdjson checks the whole text into its tape and the reader walks the tape
+// once, filling the member slots by the reading rules of record.h: the
+// upper-/lower-case key lookup, the kinds and their errors, values kept as
+// decoded, the nesting bound. A text simdjson refuses goes to the reference
+// reader, so malformed texts fail with the errors they always have. A text is
+// read where it lies when `recordTextPadding` bytes after it may be read
 // (their content does not matter); otherwise it is copied once into the
-// reader's own buffer, which every later text reuses. A reader keeps its
-// buffers between texts: read a batch of entries through one reader.
+// reader's own buffer. The parser's tape and that buffer are reused from text
+// to text: read a batch of entries through one reader.
 //
 // A reader belongs to one thread at a time; records read by it do not refer
 // to it.
@@ -58,7 +60,7 @@ public:
     }
 
 private:
-    friend class OnDemandReader;
+    friend class TapeReader;
     struct State;
     std::unique_ptr<State> state;
 };

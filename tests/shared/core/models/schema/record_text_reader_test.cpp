@@ -1,4 +1,4 @@
-// The On-Demand text reader against the reader of decoded values on
+// The simdjson text reader against the reader of decoded values on
 // nlohmann's parser: every fixture, every fuzz seed, variants of them with
 // lower-cased keys and cut short, and a table of awkward texts must give the
 // same record or the same error. Then what only the text reader has: reading
@@ -226,6 +226,9 @@ TEST(RecordTextReader, ReadsAwkwardTextsAsTheReferenceReaderDoes) {
         "{\"name\":tru}",
         "{\"name\":[1,}",
         std::string("{\"Name\":\"a\0b\"}", 14),
+        // a NUL byte outside the strings ends the text
+        std::string("{\"Name\":\"a\"}\0{", 15),
+        std::string("{\"Name\":\"a\"\0}", 14),
         // nesting at and beyond the bound
         R"({"Tag":)" + deep + "}",
         R"({"tag":)" + deep + "}",
