@@ -208,7 +208,13 @@ public:
             const dom::element value = it.value();
             const auto index = static_cast<std::uint16_t>(member - info.members);
             if (!lowerCaseForm) {
-                readMember(value, record, info, *member);
+                if (value.type() != dom::element_type::NULL_VALUE) {
+                    readMember(value, record, info, *member);
+                } else if (!record.slots.empty() && record.slots.back().index >= index) {
+                    // Null under a key seen before clears it; a record being
+                    // read mostly has no slot at or after this one.
+                    record.clearSlot(index);
+                }
                 continue;
             }
             // A value under the lower-cased key waits for the object's end;
