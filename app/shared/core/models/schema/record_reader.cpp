@@ -2,10 +2,11 @@
 // by-name setters): a SAX handler that takes nlohmann's events, replayed from
 // the value, straight into the members of the records being read. No JSON
 // tree is built except for the values that are kept as decoded (untyped
-// members and records not modelled yet). Texts are read by the On-Demand
+// members and records not modelled yet). Texts are read by the simdjson
 // reader of record_text_reader.cpp, which follows the same rules;
-// readRecordTextReference runs this handler on nlohmann's parser over a text,
-// the yardstick the differential test holds that reader to.
+// readRecordTextReference runs this handler on nlohmann's parser over a text:
+// the yardstick the differential test and the fuzz target hold that reader to,
+// and the reader of the texts simdjson refuses.
 //
 // The lookup rule (a key with its first letter upper-cased wins unless its
 // value is null; then the lower-cased form counts) is kept exactly while the
