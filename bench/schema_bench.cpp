@@ -1,8 +1,12 @@
-// Cost of the typed entry records against a plain nlohmann::json DOM on the
-// same texts: a fixed corpus of vault entries is read into records and into a
-// DOM, and written back from both. After the run the two ratios (records read
-// over DOM parse, records write over DOM dump) are printed, so the price of the
-// typed layer is visible in one line.
+// Cost of the typed entry records against a plain nlohmann::json DOM and
+// simdjson's own DOM on the same texts: a fixed corpus of vault entries is read
+// into records (through one RecordTextReader for the whole batch, as a vault
+// load does, and through the reference reader on nlohmann's parser) and into
+// both DOMs, and written back from records and nlohmann's DOM. After the run
+// the ratios (records read over each DOM parse, records write over DOM dump)
+// and the records read per second are printed, so the price of the typed layer
+// is visible in a few lines. Every text is held with the reader's padding
+// after it, so that neither simdjson nor the record reader copies it.
 //
 // The corpus is built from a fixed seed with our own draws from std::mt19937
 // (the standard distributions differ between library versions) and every text
@@ -10,8 +14,10 @@
 // present, null when unset.
 
 #include "schema/records/connection.h"
+#include "shared/core/models/schema/record_text_reader.h"
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -26,6 +32,9 @@
 namespace {
 
 using korvane::schema::Connection;
+using korvane::schema::readableBytes;
+using korvane::schema::recordTextPadding;
+using korvane::schema::RecordTextReader;
 using Json = nlohmann::ordered_json;
 
 constexpr std::size_t corpusSize = 10'000;
@@ -439,6 +448,7 @@ const Corpus& corpus() {
             const std::string& repositoryId = repositories[static_cast<std::size_t>(draw.between(0, 2))];
             const std::string draft = entry(draw, repositoryId, false).dump();
             std::string text = Connection::fromJsonText(draft).toJsonText();
+            text.reserve(text.size() + recordTextPadding);
             result.bytes += static_cast<std::int64_t>(text.size());
             result.records.push_back(Connection::fromJsonText(text));
             result.documents.push_back(nlohmann::json::parse(text));
@@ -449,7 +459,29 @@ const Corpus& corpus() {
     return built;
 }
 
+void countRecords(benchmark::State& state, std::int64_t bytes) {
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["records"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * corpusSize), benchmark::Counter::kIsRate);
+}
+
+// A vault load: one reader for the batch, every text read where it lies.
 void recordsRead(benchmark::State& state) {
+    const Corpus& entries = corpus();
+    RecordTextReader reader;
+    for (auto _ : state) {
+        for (const std::string& text : entries.texts) {
+            Connection record = reader.read<Connection>(text);
+            benchmark::DoNotOptimize(record);
+        }
+    }
+    countRecords(state, entries.bytes);
+}
+BENCHMARK(recordsRead)->Unit(benchmark::kMillisecond);
+
+// One text at a time through fromJsonText: each is copied into the thread's
+// reader first.
+void recordsReadOneByOne(benchmark::State& state) {
     const Corpus& entries = corpus();
     for (auto _ : state) {
         for (const std::string& text : entries.texts) {
@@ -457,9 +489,23 @@ void recordsRead(benchmark::State& state) {
             benchmark::DoNotOptimize(record);
         }
     }
-    state.SetBytesProcessed(state.iterations() * entries.bytes);
+    countRecords(state, entries.bytes);
 }
-BENCHMARK(recordsRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(recordsReadOneByOne)->Unit(benchmark::kMillisecond);
+
+// The reader on nlohmann's SAX parser that read texts before.
+void recordsReadReference(benchmark::State& state) {
+    const Corpus& entries = corpus();
+    for (auto _ : state) {
+        for (const std::string& text : entries.texts) {
+            Connection record;
+            korvane::schema::readRecordTextReference(record, text);
+            benchmark::DoNotOptimize(record);
+        }
+    }
+    countRecords(state, entries.bytes);
+}
+BENCHMARK(recordsReadReference)->Unit(benchmark::kMillisecond);
 
 void domParse(benchmark::State& state) {
     const Corpus& entries = corpus();
@@ -469,9 +515,29 @@ void domParse(benchmark::State& state) {
             benchmark::DoNotOptimize(document);
         }
     }
-    state.SetBytesProcessed(state.iterations() * entries.bytes);
+    countRecords(state, entries.bytes);
 }
 BENCHMARK(domParse)->Unit(benchmark::kMillisecond);
+
+// simdjson's own tree of each text, its parser reused as its documentation
+// advises.
+void simdjsonDomParse(benchmark::State& state) {
+    const Corpus& entries = corpus();
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        for (const std::string& text : entries.texts) {
+            simdjson::dom::element document;
+            if (parser.parse(simdjson::padded_string_view(text.data(), text.size(), readableBytes(text)))
+                    .get(document)) {
+                state.SkipWithError("simdjson could not parse a corpus text");
+                return;
+            }
+            benchmark::DoNotOptimize(document);
+        }
+    }
+    countRecords(state, entries.bytes);
+}
+BENCHMARK(simdjsonDomParse)->Unit(benchmark::kMillisecond);
 
 void recordsWrite(benchmark::State& state) {
     const Corpus& entries = corpus();
@@ -520,6 +586,15 @@ public:
         }
     }
 
+    void printRecordsPerSecond(const char* label, const std::string& name, std::size_t records) const {
+        const auto time = times.find(name);
+        if (time == times.end() || time->second <= 0) {
+            return;
+        }
+        // Times are in milliseconds per pass over the corpus.
+        std::printf("%-28s %.0f  (%s)\n", label, static_cast<double>(records) * 1000.0 / time->second, name.c_str());
+    }
+
     void printRatio(const char* label, const std::string& numerator, const std::string& denominator) const {
         const auto top = times.find(numerator);
         const auto bottom = times.find(denominator);
@@ -548,6 +623,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::fflush(stdout);
     reporter.printRatio("records read / DOM parse:", "recordsRead", "domParse");
+    reporter.printRatio("records read / simdjson DOM:", "recordsRead", "simdjsonDomParse");
+    reporter.printRatio("reference read / DOM parse:", "recordsReadReference", "domParse");
+    reporter.printRecordsPerSecond("records read per second:", "recordsRead", entries.texts.size());
     reporter.printRatio("records write / DOM dump:", "recordsWrite", "domDump");
     benchmark::Shutdown();
     return 0;

@@ -1,11 +1,17 @@
 // Feeds outside text to the record readers of the entry schema. A read either
 // fails with one of the schema's errors or yields a record whose written text
 // is a fixed point: read back and written again it gives the same text, and so
-// does a copy of the record. Any other exception, a crash or a text that drifts
-// is a finding. Seeds: fuzz/seeds/schema_record_fuzz.
+// does a copy of the record. The text reader (on simdjson) is held to
+// the reference reader on nlohmann's parser: on well-formed JSON both give the
+// same record or the same error and message, on malformed JSON both fail. Any
+// other exception, a crash, a text that drifts or a difference between the
+// readers is a finding. Seeds: fuzz/seeds/schema_record_fuzz.
 #include "schema/records/base_connection_info.h"
 #include "schema/records/connection.h"
 #include "schema/records/password_list_item.h"
+#include "shared/core/models/schema/record_text_reader.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <cstdio>
@@ -24,8 +30,34 @@ using namespace korvane::schema;
     std::abort();
 }
 
+// The written record, or the kind and message of the error.
+template <typename R, typename Read>
+std::string outcomeOf(Read read, std::string_view text) {
+    try {
+        R record;
+        read(record, text);
+        return "record " + record.toJsonText();
+    } catch (const SchemaTypeError& error) {
+        return std::string("type error ") + error.what();
+    } catch (const SchemaFormatError& error) {
+        return std::string("format error ") + error.what();
+    } catch (const SchemaValueError& error) {
+        return std::string("value error ") + error.what();
+    }
+}
+
 template <typename R>
-void checkRecord(const char* name, std::string_view text) {
+void checkReadersAgree(const char* name, std::string_view text, bool wellFormed) {
+    const std::string fast = outcomeOf<R>(readRecordText, text);
+    const std::string reference = outcomeOf<R>(readRecordTextReference, text);
+    if (wellFormed ? fast != reference : (fast.rfind("record ", 0) == 0 || reference.rfind("record ", 0) == 0)) {
+        fail(name, "the text reader and the reference reader differ", fast + "\nreference: " + reference);
+    }
+}
+
+template <typename R>
+void checkRecord(const char* name, std::string_view text, bool wellFormed) {
+    checkReadersAgree<R>(name, text, wellFormed);
     std::optional<R> record;
     try {
         record.emplace(R::fromJsonText(text));
@@ -57,8 +89,9 @@ void checkRecord(const char* name, std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    checkRecord<Connection>("Connection", text);
-    checkRecord<PasswordListItem>("PasswordListItem", text);
-    checkRecord<BaseConnectionInfo>("BaseConnectionInfo", text);
+    const bool wellFormed = nlohmann::json::accept(text);
+    checkRecord<Connection>("Connection", text, wellFormed);
+    checkRecord<PasswordListItem>("PasswordListItem", text, wellFormed);
+    checkRecord<BaseConnectionInfo>("BaseConnectionInfo", text, wellFormed);
     return 0;
 }

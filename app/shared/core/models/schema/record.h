@@ -8,7 +8,8 @@
 // named after the members and the table that says how each member is read and
 // written; everything else is here:
 //
-// Reading (readRecordText, readRecordJson) streams the JSON into the slots.
+// Reading (readRecordText, readRecordJson; RecordTextReader in
+// record_text_reader.h for batches of texts) streams the JSON into the slots.
 // A member is looked up under its key with the first letter upper-cased and,
 // only when that is absent or null, with the first letter lower-cased ("ID"
 // falls back to "iD"); a value under the lower-cased key is not looked at
@@ -264,6 +265,7 @@ protected:
 private:
     friend class RecordReader;
     friend class ResolvedRecordBuilder;  // builds resolved copies member by member
+    friend class TapeReader;
 
     std::vector<Slot> slots;  // sorted by index
 };

@@ -1,7 +1,12 @@
-// Reading records: a SAX handler that streams JSON events straight into the
-// members of the records being read. No JSON tree is built except for the
-// values that are kept as decoded (untyped members and records not modelled
-// yet).
+// Reading records from decoded JSON values (readRecordJson: fromJson and the
+// by-name setters): a SAX handler that takes nlohmann's events, replayed from
+// the value, straight into the members of the records being read. No JSON
+// tree is built except for the values that are kept as decoded (untyped
+// members and records not modelled yet). Texts are read by the simdjson
+// reader of record_text_reader.cpp, which follows the same rules;
+// readRecordTextReference runs this handler on nlohmann's parser over a text:
+// the yardstick the differential test and the fuzz target hold that reader to,
+// and the reader of the texts simdjson refuses.
 //
 // The lookup rule (a key with its first letter upper-cased wins unless its
 // value is null; then the lower-cased form counts) is kept exactly while the
@@ -17,6 +22,8 @@
 
 #include "shared/core/models/schema/enum_runtime.h"
 #include "shared/core/models/schema/record.h"
+#include "shared/core/models/schema/record_read_rules.h"
+#include "shared/core/models/schema/record_text_reader.h"
 
 #include "runtime/bounded_json.h"
 
@@ -29,47 +36,13 @@
 
 namespace korvane::schema {
 
+using detail::throwRootNotObject;
+using detail::throwWrongElement;
+using detail::throwWrongKind;
+
 namespace {
 
 enum class FrameType : std::uint8_t { Record, TextList, RecordList, EnumList, Capture, Skip };
-
-std::string_view kindName(MemberKind kind) {
-    switch (kind) {
-        case MemberKind::Text:
-            return "a JSON string";
-        case MemberKind::Boolean:
-            return "a JSON boolean";
-        case MemberKind::Integer:
-        case MemberKind::Real:
-            return "a JSON number";
-        case MemberKind::DateTime:
-            return "an ISO-8601 date-time string";
-        case MemberKind::Enum:
-            return "an enumeration code";
-        case MemberKind::Record:
-        case MemberKind::RawRecord:
-            return "a JSON object";
-        case MemberKind::TextList:
-        case MemberKind::RecordList:
-        case MemberKind::RawRecordList:
-        case MemberKind::EnumList:
-        case MemberKind::UntypedList:
-            return "a JSON array";
-        case MemberKind::Untyped:
-            return "any JSON value";
-    }
-    return "a JSON value";
-}
-
-// Names only the record and the key: the value itself may be a secret.
-[[noreturn]] void throwWrongKind(const RecordInfo& record, const MemberInfo& member) {
-    throw SchemaTypeError(std::string(record.name) + "." + std::string(member.key) + " must be null or " +
-                          std::string(kindName(member.kind)));
-}
-
-[[noreturn]] void throwWrongElement(const MemberInfo& member, std::string_view expected) {
-    throw SchemaTypeError("Every element of " + std::string(member.key) + " must be " + std::string(expected));
-}
 
 // A captured JSON value (untyped members, records not modelled yet), built
 // from the events under it.
@@ -182,7 +155,7 @@ public:
 private:
     void enter() {
         if (++depth > static_cast<std::size_t>(json::maxDepth)) {
-            throw SchemaFormatError("JSON nested deeper than " + std::to_string(json::maxDepth) + " levels");
+            detail::throwTooDeep();
         }
     }
 
@@ -564,20 +537,11 @@ private:
 
     // --- conversions -----------------------------------------------------------
 
-    // Any JSON number, truncated toward zero; beyond the 64-bit range it is
-    // clamped to the nearest end, so the member keeps its sign and a value
-    // that plainly stands for "as large as possible".
     static std::int64_t toInteger(const RecordInfo& record, const MemberInfo& member, const OrderedJson& value) {
         if (!value.is_number()) {
             throwWrongKind(record, member);
         }
-        if (const auto integer = json::toInt64(value)) {
-            return *integer;
-        }
-        // Out of range: an unsigned integer above INT64_MAX or a real beyond
-        // either end (JSON has no NaN or infinity).
-        const bool negative = value.is_number_float() && value.get<double>() < 0;
-        return negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+        return detail::integerFromNumber(value);
     }
 
     // The enumeration runtime works on nlohmann::json values.
@@ -600,8 +564,6 @@ private:
     static std::int32_t readEnumValue(const MemberInfo& member, const nlohmann::json& value) {
         return detail::readRequiredValue(*member.enumTable, value);
     }
-
-    [[noreturn]] static void throwRootNotObject() { throw SchemaTypeError("A record must be read from a JSON object"); }
 
     Record& target;
     std::vector<Frame> frames;
@@ -667,17 +629,17 @@ void RecordReader::replayValue(const OrderedJson& value) {
     replay(value, *this);
 }
 
-void readRecordText(Record& target, std::string_view text) {
+void readRecordTextReference(Record& target, std::string_view text) {
     RecordReader reader(target);
     nlohmann::json::sax_parse(text.begin(), text.end(), &reader);
     if (!reader.finished()) {
-        throw SchemaTypeError("A record must be read from a JSON object");
+        throwRootNotObject();
     }
 }
 
 void readRecordJson(Record& target, const OrderedJson& value) {
     if (!value.is_object()) {
-        throw SchemaTypeError("A record must be read from a JSON object");
+        throwRootNotObject();
     }
     RecordReader reader(target);
     replay(value, reader);
@@ -685,7 +647,7 @@ void readRecordJson(Record& target, const OrderedJson& value) {
 
 void readRecordJson(Record& target, const nlohmann::json& value) {
     if (!value.is_object()) {
-        throw SchemaTypeError("A record must be read from a JSON object");
+        throwRootNotObject();
     }
     RecordReader reader(target);
     replay(value, reader);
