@@ -9,6 +9,7 @@
 #include "schema/records/data_entry_connection_type_info.h"
 #include "secret_bytes.h"
 #include "shared/core/business/api/record_time.h"
+#include "shared/core/utils/translations/app_localizations.h"
 #include "shared/helpers/locale/date_helper.h"
 
 #include <QDateTime>
@@ -28,6 +29,7 @@ using schema::DataEntryConnectionType;
 
 constexpr std::int64_t microsPerMinute = 60'000'000;
 constexpr std::int64_t microsPerMilli = 1'000;
+constexpr std::int64_t microsPerHour = 3'600'000'000;
 constexpr std::int64_t microsPerDay = 86'400'000'000;
 // Years a credit-card text may name: the timestamps' own range, rounded in.
 constexpr std::int64_t maxCardYear = 275'000;
@@ -435,8 +437,40 @@ std::optional<std::string> DecryptedEntry::expirationStatus(const Clock& clock) 
     if (!date) {
         return std::nullopt;
     }
-    const std::int64_t millis = floorDiv(business::utcMicroseconds(*date), microsPerMilli);
-    return DateHelper::expirationStatus(QDateTime::fromMSecsSinceEpoch(millis, Qt::UTC), clock);
+    const std::int64_t left = business::utcMicroseconds(*date) - nowMicros(clock);
+    if (left < 0) {
+        return DateHelper::relativeTimeText(std::chrono::milliseconds(floorDiv(left, microsPerMilli)));
+    }
+    // The unit follows the truncated count; only the number shown is rounded
+    // (at half an hour, half a day, 15 days and 183 days).
+    const std::int64_t minutes = left / microsPerMinute;
+    const std::int64_t hours = left / microsPerHour;
+    const std::int64_t days = left / microsPerDay;
+    std::int64_t amount = 0;
+    std::string_view singular;
+    std::string_view plural;
+    if (minutes < 60) {
+        amount = minutes;
+        singular = "lblMinute";
+        plural = "lblMinutes";
+    } else if (hours < 24) {
+        amount = hours + (minutes % 60 >= 30 ? 1 : 0);
+        singular = "lblHour";
+        plural = "lblHours";
+    } else if (days < 30) {
+        amount = days + (hours % 24 >= 12 ? 1 : 0);
+        singular = "lblDay";
+        plural = "lblDays";
+    } else if (days < 365) {
+        amount = days / 30 + (days % 30 >= 15 ? 1 : 0);
+        singular = "lblMonth";
+        plural = "lblMonths";
+    } else {
+        amount = days / 365 + (days % 365 >= 183 ? 1 : 0);
+        singular = "lblYear";
+        plural = "lblYears";
+    }
+    return Translate("lblIn") + " " + std::to_string(amount) + " " + Translate(amount == 1 ? singular : plural);
 }
 
 bool DecryptedEntry::isOpenedByMe(std::optional<std::string_view> userId) const {
