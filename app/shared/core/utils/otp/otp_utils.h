@@ -19,8 +19,8 @@ class Clock;
 //
 // The readers of an entry's stored settings (getTimeStep, getDigits,
 // getAlgorithm, getIssuer, getAccount, getKey) and the generators that take an
-// entry (generateOtpKey, generateOtpCode) belong with the entry model and join
-// this class when it exists.
+// entry (generateOtpKey, generateOtpCode) live with the entry model:
+// EntryOTPUtils in shared/core/models/entry/entry_otp.h.
 class OTPUtils {
 public:
     // Largest digit count a code can have: the truncated value is a 31-bit
