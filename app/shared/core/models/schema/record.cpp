@@ -4,6 +4,7 @@
 #include "shared/core/models/schema/record_writer.h"
 
 #include "runtime/bounded_json.h"
+#include "secret_bytes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,51 @@ RecordPtr& RecordPtr::operator=(RecordPtr&& other) noexcept = default;
 RecordPtr::~RecordPtr() = default;
 
 Record::~Record() = default;
+
+namespace {
+
+void wipeJson(OrderedJson& value) noexcept {
+    if (value.is_string()) {
+        wipeString(value.get_ref<std::string&>());
+    } else if (value.is_structured()) {
+        for (OrderedJson& element : value) {
+            wipeJson(element);
+        }
+    }
+}
+
+struct SlotWiper {
+    void operator()(std::string& text) const noexcept { wipeString(text); }
+    void operator()(TextList& texts) const noexcept {
+        for (std::optional<std::string>& text : texts) {
+            if (text) {
+                wipeString(*text);
+            }
+        }
+    }
+    void operator()(RecordPtr& record) const noexcept {
+        if (record) {
+            record.get()->wipeTexts();
+        }
+    }
+    void operator()(RecordList& records) const noexcept {
+        for (RecordPtr& record : records) {
+            (*this)(record);
+        }
+    }
+    void operator()(JsonBox& box) const noexcept { wipeJson(box.get()); }
+    template <typename Other>
+    void operator()(Other&) const noexcept {}
+};
+
+}  // namespace
+
+void Record::wipeTexts() noexcept {
+    for (Slot& slot : slots) {
+        std::visit(SlotWiper{}, slot.value);
+    }
+    slots.clear();
+}
 
 std::size_t Record::ownIndex(const RecordInfo& declared, std::size_t index) const {
     // Walk from the dynamic class up to `declared`, then map back down.

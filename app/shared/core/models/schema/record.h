@@ -153,6 +153,12 @@ public:
     // The set members, by member index. For the runtime and for tests.
     const std::vector<Slot>& setMembers() const { return slots; }
 
+    // Overwrites every text this record holds (its own, those of its lists,
+    // sub-records and raw JSON values, all the way down) with zero bytes and
+    // clears every member: for records holding decrypted secrets that are
+    // let go on lock or sign-out.
+    void wipeTexts() noexcept;
+
     // The member of this record's class named `memberName`, if any.
     const MemberInfo* findMember(std::string_view memberName) const;
 
