@@ -432,6 +432,28 @@ void GlobalSearchModel::setCurrentSearchResults(SearchResultsSurface surface, Sh
     }
 }
 
+void GlobalSearchModel::wipeDecryptedEntries() noexcept {
+    const auto wipe = [](const EntityList& list) {
+        for (const auto& entity : list) {
+            if (!entity || !entity->decryptedEntries) {
+                continue;
+            }
+            for (const auto& entry : *entity->decryptedEntries) {
+                if (entry) {
+                    entry->wipeSecrets();
+                }
+            }
+            entity->decryptedEntries.reset();
+        }
+    };
+    wipe(globalSearchEntities);
+    for (const auto& [surface, list] : searchResultsBySurface) {
+        if (list) {
+            wipe(*list);
+        }
+    }
+}
+
 void GlobalSearchModel::dispatchReloadGlobalSearchEntity() {
     reloadGlobalSearchEntityStream.dispatch();
 }

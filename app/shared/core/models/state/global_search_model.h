@@ -133,6 +133,13 @@ public:
     // Registers (or replaces) the list object of a surface; not a copy.
     void setCurrentSearchResults(SearchResultsSurface surface, SharedEntityList results);
 
+    // The lock and sign-out path: overwrites the secrets of every decrypted
+    // entry held by the index and by the registered result lists (the entry
+    // objects are shared with the search components that filled them, so
+    // their copies are wiped too) and drops the decrypted lists. The
+    // encrypted entries, vaults and spaces stay, so the index keeps its shape.
+    void wipeDecryptedEntries() noexcept;
+
     // Merging by id: the first list's order, records of the second replacing
     // those of the first with the same id in place, new ids appended; an
     // absent id is one key of its own.

@@ -171,6 +171,27 @@ TEST(GlobalSearchModelTest, MergeOrReplaceLetsOnlyRemoteReplaceNonRemote) {
     EXPECT_EQ(names(*remote[0]), (std::vector<std::string>{"remote", "x"}));
 }
 
+TEST(GlobalSearchModelTest, LockWipesTheDecryptedEntriesOfTheIndexAndOfTheResultLists) {
+    GlobalSearchModel model;
+    const auto held = decrypted("1", "entry");
+    held->connection.emplace();
+    held->connection->setName("secret name");
+    held->passwordKey = "key";
+    model.addGlobalSearchEntity(vault("v"), {entry("1", "a")}, space("s"), std::nullopt);
+    model.globalSearchEntities[0]->decryptedEntries = DecryptedEntryList{held, nullptr};
+    auto results = std::make_shared<EntityList>();
+    GlobalSearchModel::populateGlobalSearchEntity(*results, vault("v"), {}, space("s"), std::nullopt,
+                                                  DecryptedEntryList{decrypted("2", "other")});
+    model.setCurrentSearchResults(SearchResultsSurface::tray, results);
+
+    model.wipeDecryptedEntries();
+    EXPECT_FALSE(held->connection);
+    EXPECT_FALSE(held->passwordKey);
+    EXPECT_FALSE(model.globalSearchEntities[0]->decryptedEntries);
+    EXPECT_EQ(tags(*model.globalSearchEntities[0]), (std::vector<std::string>{"1=a"}));
+    EXPECT_FALSE((*results)[0]->decryptedEntries);
+}
+
 TEST(GlobalSearchModelTest, CurrentResultsFollowTheRegisteredLists) {
     GlobalSearchModel model;
     EXPECT_TRUE(model.currentSearchResults().empty());
