@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
-namespace korvane {
+namespace korvane::models {
+struct DecryptedEntry;
+}
 
-class DecryptedEntry;
+namespace korvane {
 
 // Where an entity's content came from; travels by member name ("Memory",
 // "Locale", "Remote").
@@ -29,7 +31,7 @@ using schema::GlobalSearchEntitySource;
 struct GlobalSearchEntity {
     std::optional<std::vector<nlohmann::json>> entries;
     // The decrypted form of `entries`; never written to or read from JSON.
-    std::optional<std::vector<std::shared_ptr<DecryptedEntry>>> decryptedEntries;
+    std::optional<std::vector<std::shared_ptr<models::DecryptedEntry>>> decryptedEntries;
     std::optional<nlohmann::json> partialConnectionModel;
     std::optional<nlohmann::json> vault;
     std::optional<nlohmann::json> zarvixVault;

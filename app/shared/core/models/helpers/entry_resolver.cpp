@@ -21,11 +21,11 @@
 #include "schema/records/vnc_connection.h"
 #include "schema/records/vpn_connection.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <string>
+#include <vector>
 
 namespace korvane::models {
 
@@ -500,10 +500,11 @@ std::string EntryResolver::resolveHostWithPort(const Connection* record) {
 
 std::string EntryResolver::resolveHostWithoutDomain(const Connection* record) {
     const std::string host = resolveHost(record);
-    if (host.empty() || isValidIP(host)) {
+    if (isValidIP(host)) {
         return host;
     }
-    return host.substr(0, host.find('.'));
+    const std::string first = host.substr(0, host.find('.'));
+    return first.empty() ? host : first;
 }
 
 std::string EntryResolver::resolveHostRDPConnectionType(const Connection& record) {
@@ -607,12 +608,30 @@ std::int64_t EntryResolver::extractPortRegex(std::string_view address) {
 }
 
 bool EntryResolver::isValidIP(std::string_view value) {
-    if (value.empty() || value.size() > 64) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t dot = value.find('.', start);
+        parts.push_back(value.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        if (dot == std::string_view::npos) {
+            break;
+        }
+        start = dot + 1;
+    }
+    const std::size_t count = parts.size();
+    if (count < 2 || count > 4 || parts[count - 2].empty()) {
         return false;
     }
-    const std::string address(value);
-    unsigned char buffer[16];
-    return inet_pton(AF_INET, address.c_str(), buffer) == 1 || inet_pton(AF_INET6, address.c_str(), buffer) == 1;
+    // A text ending in a dot after a non-empty part.
+    return parts[count - 1].empty() || isIpByte(parts[count - 1]);
+}
+
+bool EntryResolver::isIpByte(std::string_view part) {
+    // "^(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)$": up to three digits, 0 to 255.
+    if (part.empty() || part.size() > 3 ||
+        !std::all_of(part.begin(), part.end(), [](char c) { return ascii::isDigit(c); })) {
+        return false;
+    }
+    return std::stoi(std::string(part)) <= 255;
 }
 
 }  // namespace korvane::models

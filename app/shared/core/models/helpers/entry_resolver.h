@@ -114,8 +114,14 @@ public:
     // The port of an RDP address; 3389 when it names none or cannot be read.
     static std::int64_t extractPort(std::optional<std::string_view> address);
     static std::int64_t extractPortRegex(std::string_view address);
-    // An IPv4 address in dotted-quad form or an IPv6 address.
+    // A loose IPv4 test that looks at the last two dot-separated parts only:
+    // two to four parts, the second-to-last not empty, and the last one
+    // empty (a text ending in a dot) or one decimal byte (0 to 255, up to
+    // three digits, leading zeros allowed). "10.0", "server.10" and "10.0.0."
+    // pass; "10", "1..5" and "1.2.3.4.5" do not.
     static bool isValidIP(std::string_view text);
+    // One decimal byte as isValidIP reads it.
+    static bool isIpByte(std::string_view part);
 
     // Values taken from other entries, each as a resolution of its own.
     static std::string resolveParentHost(const ResolverEntry* entry);

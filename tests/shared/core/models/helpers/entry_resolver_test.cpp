@@ -83,7 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"SchemeIsTheHost", "rdp://srv01", "$HOST$", "rdp"},
                     TextCase{"NoDollar", "srv01", "plain text", "plain text"},
                     TextCase{"HostWithoutDomain", "srv01.corp.example:3390", "$HOST_WITHOUT_DOMAIN$", "srv01"},
-                    TextCase{"IpKeepsItsDots", "10.1.2.3", "$HOST_WITHOUT_DOMAIN$", "10.1.2.3"}),
+                    TextCase{"IpKeepsItsDots", "10.1.2.3", "$HOST_WITHOUT_DOMAIN$", "10.1.2.3"},
+                    TextCase{"NumberLastKeepsItsDots", "server.10", "$HOST_WITHOUT_DOMAIN$", "server.10"},
+                    TextCase{"LeadingDotKeptWhole", ".corp", "$HOST_WITHOUT_DOMAIN$", ".corp"},
+                    TextCase{"NoDotKeptWhole", "web01", "$HOST_WITHOUT_DOMAIN$", "web01"}),
     [](const testing::TestParamInfo<TextCase>& param) { return std::string(param.param.name); });
 
 TEST(EntryResolverTest, PortOfAnRdpAddress) {
@@ -259,6 +262,21 @@ TEST(EntryResolverTest, CraftedNamesCannotStallTheCaller) {
 
 TEST(EntryResolverTest, AbsentEntryGivesEmptyValues) {
     EXPECT_EQ(EntryResolver::resolveAllVariables(nullptr, "[$HOST$][$NAME$][$FOO$]"), "[][][$FOO$]");
+}
+
+}  // namespace
+}  // namespace korvane::models
+
+namespace korvane::models {
+namespace {
+
+TEST(EntryResolverAddressTest, IsValidIPLooksOnlyAtTheLastTwoParts) {
+    for (const char* accepted : {"10.0.0.1", "10.0.0.", "10.0", "server.10", "1.2.3.007"}) {
+        EXPECT_TRUE(EntryResolver::isValidIP(accepted)) << accepted;
+    }
+    for (const char* rejected : {"10.0.0.256", "10", "1.2.3.4.5", "1..5", "", "web.corp.local", "1.2.3.1000"}) {
+        EXPECT_FALSE(EntryResolver::isValidIP(rejected)) << rejected;
+    }
 }
 
 }  // namespace
