@@ -162,6 +162,10 @@ FakeHttpServer::FakeHttpServer() : server(std::make_unique<httplib::Server>()) {
     start();
 }
 
+FakeHttpServer::FakeHttpServer(int port) : requestedPort(port), server(std::make_unique<httplib::Server>()) {
+    start();
+}
+
 FakeHttpServer::FakeHttpServer(const TlsIdentity& identity) : tls(true) {
     const BioPtr certBio(
         BIO_new_mem_buf(identity.certificatePem.data(), static_cast<int>(identity.certificatePem.size())));
@@ -196,7 +200,11 @@ void FakeHttpServer::start() {
     server->Delete(anyPath, handler);
     server->Options(anyPath, handler);
 
-    boundPort = server->bind_to_any_port("127.0.0.1");
+    if (requestedPort > 0) {
+        boundPort = server->bind_to_port("127.0.0.1", requestedPort) ? requestedPort : 0;
+    } else {
+        boundPort = server->bind_to_any_port("127.0.0.1");
+    }
     if (boundPort <= 0) {
         ADD_FAILURE() << "FakeHttpServer cannot bind a loopback port";
         boundPort = 0;

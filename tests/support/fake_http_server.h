@@ -112,6 +112,9 @@ public:
     FakeHttpServer();
     // The same over TLS with this identity: baseUrl() is https.
     explicit FakeHttpServer(const TlsIdentity& tls);
+    // Plain HTTP on 127.0.0.1 at this port (a fake that goes offline and comes
+    // back keeps its address); port() is 0 when the port cannot be bound.
+    explicit FakeHttpServer(int port);
     // Stops listening, wakes delayed answers (their connections are dropped) and
     // joins every server thread.
     ~FakeHttpServer();
@@ -177,6 +180,7 @@ private:
     std::optional<FakeReply> replyBeforeRouting(const RecordedRequest& request);
 
     bool tls = false;
+    int requestedPort = 0;  // 0: any free port
     std::unique_ptr<httplib::Server> server;
     std::thread listener;
     int boundPort = 0;
