@@ -14,9 +14,9 @@
 #include <QStandardPaths>
 #include <QWidget>
 
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace korvane {
 
@@ -72,9 +72,7 @@ public:
         return path.toStdString();
     }
 
-    bool prefersDarkAppearance() override {
-        return colorScheme->platformBrightness() == Brightness::Dark;
-    }
+    bool prefersDarkAppearance() override { return colorScheme->platformBrightness() == Brightness::Dark; }
 
     std::optional<std::string> managedConfiguration() override {
         return ManagedConfiguration::read(ManagedConfiguration::defaultSource());

@@ -95,10 +95,9 @@ int runMainWindow() {
     screenStates.onSleepChanged = [&channels](bool sleeping) { channels.sendSleepState(sleeping); };
     SystemEventWatcher systemEvents(screenStates);
 
-    QObject::connect(&instance, &SingleInstance::argumentsReceived, &window,
-                     [&channels, &platform](const QStringList& received) {
-                         forwardLaunch(channels, *platform, received);
-                     });
+    QObject::connect(
+        &instance, &SingleInstance::argumentsReceived, &window,
+        [&channels, &platform](const QStringList& received) { forwardLaunch(channels, *platform, received); });
     if (const std::optional<QString> link = SingleInstance::linkIn(arguments)) {
         channels.sendLink(link->toStdString());
     }

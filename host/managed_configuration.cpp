@@ -9,11 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace korvane {
 
@@ -56,8 +56,8 @@ std::optional<std::string> readTrusted(const ManagedConfiguration::Source& sourc
     } else if (!S_ISREG(status.st_mode)) {
         reason = "not a regular file";
     } else if (status.st_uid != source.expectedOwner) {
-        reason = "owned by uid " + std::to_string(status.st_uid) + " instead of uid " +
-                 std::to_string(source.expectedOwner);
+        reason =
+            "owned by uid " + std::to_string(status.st_uid) + " instead of uid " + std::to_string(source.expectedOwner);
     } else if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         reason = "writable by group or others";
     } else if (std::size_t(status.st_size) > ManagedConfiguration::maxFileSize) {
@@ -105,8 +105,8 @@ std::optional<std::string> ManagedConfiguration::read(const Source& source) {
     json::ParseError error;
     const std::optional<nlohmann::json> parsed = json::parse(*content, &error, maxNesting);
     if (!parsed || !parsed->is_object()) {
-        report(source, QFile::encodeName(source.path).toStdString() + " ignored: " +
-                           (parsed ? std::string("not a JSON object") : error.describe()));
+        report(source, QFile::encodeName(source.path).toStdString() +
+                           " ignored: " + (parsed ? std::string("not a JSON object") : error.describe()));
         return std::nullopt;
     }
     return answerFrom(*parsed);
@@ -134,7 +134,8 @@ std::optional<std::string> ManagedConfiguration::answerFrom(const nlohmann::json
     if (const nlohmann::json* configs = member("configs"); configs != nullptr && configs->is_object()) {
         answer["configs"] = *configs;
     }
-    if (const nlohmann::json* preventStartup = member("preventStartup"); preventStartup != nullptr && !preventStartup->is_null()) {
+    if (const nlohmann::json* preventStartup = member("preventStartup");
+        preventStartup != nullptr && !preventStartup->is_null()) {
         answer["preventStartup"] = *preventStartup;
     }
     if (answer.empty()) {

@@ -268,8 +268,7 @@ void SplashWindow::paintEvent(QPaintEvent* /*event*/) {
     drawText(cardRect(228, 255, 264, 30), QStringLiteral("Korvane"), 24, QFont::Bold, 1.0);
     drawText(cardRect(228, 230, 264, 20), QStringLiteral("Password Manager"), 15, QFont::Normal, 0.6);
     drawText(cardRect(228, 209, 264, 16),
-             localizedString(QStringLiteral("version"), languages) + QLatin1Char(' ') +
-                 QStringLiteral(KORVANE_VERSION),
+             localizedString(QStringLiteral("version"), languages) + QLatin1Char(' ') + QStringLiteral(KORVANE_VERSION),
              11, QFont::Medium, 0.4);
     drawText(cardRect(228, 36, 264, 14), localizedString(QStringLiteral("loading"), languages), 10, QFont::Normal,
              0.45);

@@ -41,8 +41,9 @@ SystemEventWatcher::SystemEventWatcher(ScreenStateFilter& filter, QObject* paren
         const bool freedesktop =
             session.connect(QString(), QString(), QStringLiteral("org.freedesktop.ScreenSaver"),
                             QStringLiteral("ActiveChanged"), this, SLOT(onScreenSaverActiveChanged(bool)));
-        const bool gnome = session.connect(QString(), QString(), QStringLiteral("org.gnome.ScreenSaver"),
-                                           QStringLiteral("ActiveChanged"), this, SLOT(onScreenSaverActiveChanged(bool)));
+        const bool gnome =
+            session.connect(QString(), QString(), QStringLiteral("org.gnome.ScreenSaver"),
+                            QStringLiteral("ActiveChanged"), this, SLOT(onScreenSaverActiveChanged(bool)));
         sessionWatched = freedesktop || gnome;
     }
     QDBusConnection system = QDBusConnection::systemBus();

@@ -92,7 +92,8 @@ TEST_F(HostChannelsTest, AnswersEveryMethodInItsShape) {
 TEST_F(HostChannelsTest, RejectsArgumentsOfTheWrongShape) {
     const MethodResponse required = MethodResponse::error("INVALID_ARGUMENT", "arguments are required");
     const MethodResponse string = MethodResponse::error("INVALID_ARGUMENT", "Expected string argument");
-    const MethodResponse pair = MethodResponse::error("INVALID_ARGUMENT", "Expected a list of two strings (key, value)");
+    const MethodResponse pair =
+        MethodResponse::error("INVALID_ARGUMENT", "Expected a list of two strings (key, value)");
     const std::vector<Case> cases = {
         {host_channel::autoType, "autoType", {}, required},
         {host_channel::autoType, "autoType", ChannelValue::List{"a"}, required},

@@ -46,8 +46,9 @@ TEST_F(MainHostWindowTest, DismissReadsItsFlag) {
         bool animated;
     };
     const std::vector<Case> cases = {
-        {"false", false, false}, {"0", 0, false},       {"true", true, true},
-        {"1", 1, true},          {"absent", {}, true},   {"a map", ChannelValue::Map{{"animated", false}}, true},
+        {"false", false, false},   {"0", 0, false},
+        {"true", true, true},      {"1", 1, true},
+        {"absent", {}, true},      {"a map", ChannelValue::Map{{"animated", false}}, true},
         {"a text", "false", true}, {"2", 2, true},
     };
     for (const Case& c : cases) {

@@ -66,7 +66,8 @@ TEST(SingleInstanceLink, FindsTheLinkAmongTheArguments) {
     EXPECT_EQ(SingleInstance::linkIn({}), std::nullopt);
     EXPECT_EQ(SingleInstance::linkIn({QStringLiteral("--verbose")}), std::nullopt);
     EXPECT_EQ(SingleInstance::linkIn({QStringLiteral("http://x")}), std::nullopt);
-    EXPECT_EQ(SingleInstance::linkIn({QStringLiteral("-v"), QStringLiteral("TESSARY://a")}), QStringLiteral("TESSARY://a"));
+    EXPECT_EQ(SingleInstance::linkIn({QStringLiteral("-v"), QStringLiteral("TESSARY://a")}),
+              QStringLiteral("TESSARY://a"));
 }
 
 }  // namespace

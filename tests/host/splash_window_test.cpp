@@ -33,7 +33,8 @@ TEST(SplashWindow, SpeaksTheFirstPreferredLanguage) {
         EXPECT_EQ(SplashWindow::localizedString(QStringLiteral("loading"), c.languages), QString::fromUtf8(c.loading))
             << c.languages.join(u',').toStdString();
     }
-    EXPECT_EQ(SplashWindow::localizedString(QStringLiteral("version"), {QStringLiteral("uk")}), QStringLiteral("Версія"));
+    EXPECT_EQ(SplashWindow::localizedString(QStringLiteral("version"), {QStringLiteral("uk")}),
+              QStringLiteral("Версія"));
 }
 
 TEST(SplashWindow, TheBarCreepsTowards85Percent) {

@@ -45,9 +45,9 @@ TEST(SystemEventWatcher, ForwardsTheScreenSaversActiveChangedOnce) {
     SystemEventWatcher watcher(recorded.filter);
     ASSERT_TRUE(watcher.watchesSession());
     for (const char* interface : {"org.freedesktop.ScreenSaver", "org.gnome.ScreenSaver"}) {
-        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                                         QString::fromLatin1(interface),
-                                                         QStringLiteral("ActiveChanged"));
+        QDBusMessage signal =
+            QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"), QString::fromLatin1(interface),
+                                       QStringLiteral("ActiveChanged"));
         signal << true;
         ASSERT_TRUE(session.send(signal));
     }
