@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -118,7 +120,19 @@ void SingleInstance::readFrom(QLocalSocket* socket) {
         }
         arguments.append(QString::fromStdString(item.get<std::string>()));
     }
+    if (!delivering) {
+        pending.append(arguments);
+        return;
+    }
     Q_EMIT argumentsReceived(arguments);
+}
+
+void SingleInstance::startDelivering() {
+    delivering = true;
+    const QList<QStringList> waiting = std::exchange(pending, {});
+    for (const QStringList& arguments : waiting) {
+        Q_EMIT argumentsReceived(arguments);
+    }
 }
 
 }  // namespace korvane

@@ -36,7 +36,9 @@ public:
     // Hands the arguments to the running instance; false when none answers.
     bool handOver(const QStringList& arguments, int timeoutMs = 3000) const;
     // Becomes the running instance (a socket left by a dead one is replaced).
+    // Launches that arrive before startDelivering() are kept until then.
     bool listen();
+    void startDelivering();
 
 Q_SIGNALS:
     void argumentsReceived(const QStringList& arguments);
@@ -47,6 +49,8 @@ private:
 
     QString path;
     QLocalServer* server = nullptr;
+    bool delivering = false;
+    QList<QStringList> pending;
 };
 
 }  // namespace korvane

@@ -21,6 +21,7 @@ TEST_F(SingleInstanceTest, ALaterLaunchHandsItsArgumentsToTheRunningOne) {
     EXPECT_FALSE(running.handOver({}, 200));
     ASSERT_TRUE(running.listen());
     QSignalSpy received(&running, &SingleInstance::argumentsReceived);
+    running.startDelivering();
 
     const QStringList arguments{QStringLiteral("tessary://oauth/callback?code=x"), QStringLiteral("ünï")};
     // The later launch blocks while it writes: it runs beside this event loop.
@@ -47,6 +48,7 @@ TEST_F(SingleInstanceTest, IgnoresAMessageThatIsNoListOfTexts) {
     SingleInstance running(path);
     ASSERT_TRUE(running.listen());
     QSignalSpy received(&running, &SingleInstance::argumentsReceived);
+    running.startDelivering();
     for (const QByteArray& line : {QByteArray("{\"a\":1}\n"), QByteArray("[1]\n"), QByteArray("[\n")}) {
         QLocalSocket socket;
         socket.connectToServer(path);
@@ -60,6 +62,20 @@ TEST_F(SingleInstanceTest, IgnoresAMessageThatIsNoListOfTexts) {
         }
     }
     EXPECT_EQ(received.size(), 0);
+}
+
+TEST_F(SingleInstanceTest, KeepsLaunchesThatArriveBeforeDeliveryStarts) {
+    SingleInstance running(path);
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &SingleInstance::argumentsReceived);
+    QFuture<bool> handed = QtConcurrent::run([this] { return SingleInstance(path).handOver({QStringLiteral("-a")}); });
+    for (int i = 0; i < 100 && !handed.isFinished(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(received.size(), 0);
+    running.startDelivering();
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received[0][0].toStringList(), QStringList{QStringLiteral("-a")});
 }
 
 TEST(SingleInstanceLink, FindsTheLinkAmongTheArguments) {
