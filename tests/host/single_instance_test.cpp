@@ -1,5 +1,6 @@
 #include "host/single_instance.h"
 
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -69,9 +70,12 @@ TEST_F(SingleInstanceTest, KeepsLaunchesThatArriveBeforeDeliveryStarts) {
     ASSERT_TRUE(running.listen());
     QSignalSpy received(&running, &SingleInstance::argumentsReceived);
     QFuture<bool> handed = QtConcurrent::run([this] { return SingleInstance(path).handOver({QStringLiteral("-a")}); });
-    for (int i = 0; i < 100 && !handed.isFinished(); ++i) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!handed.isFinished() && waited.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+    ASSERT_TRUE(handed.isFinished());
     EXPECT_EQ(received.size(), 0);
     running.startDelivering();
     ASSERT_EQ(received.size(), 1);

@@ -3,6 +3,7 @@
 #include "runtime/clock.h"
 #include "support/screenshot.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -108,8 +109,13 @@ TEST_F(SplashOnClock, LooksAsDesigned) {
     for (const char* language : {"en", "de"}) {
         SplashWindow splash(clock, {QString::fromLatin1(language)}, true);
         clock.advance(milliseconds(30 * 36));
-        EXPECT_TRUE(test::matchesScreenshot(splash.grab().toImage(),
-                                            QStringLiteral("host_splash_") + QString::fromLatin1(language)));
+        // The window's translucent corners over black, as a dark desktop shows them.
+        QImage picture(splash.size(), QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        QPainter painter(&picture);
+        painter.drawPixmap(0, 0, splash.grab());
+        painter.end();
+        EXPECT_TRUE(test::matchesScreenshot(picture, QStringLiteral("host_splash_") + QString::fromLatin1(language)));
     }
 }
 
