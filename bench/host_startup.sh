@@ -29,6 +29,7 @@ PY
   rm -rf "$home"
 }
 
-export -f run_once
-export program
-xvfb-run -a bash -c "for i in \$(seq $runs); do run_once; done"
+if [[ -z ${DISPLAY:-} ]]; then
+  exec xvfb-run -a "$0" "$program" "$runs"
+fi
+for _ in $(seq "$runs"); do run_once; done
