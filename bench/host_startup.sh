@@ -20,8 +20,8 @@ process = subprocess.Popen([sys.argv[1]], stderr=subprocess.PIPE, text=True)
 for line in process.stderr:
     if line.startswith("startup: splash shown at "):
         parts = line.split()
-        shown = float(parts[5])
-        print(f"exec to splash {1000 * (shown - start):.1f} ms, rss {parts[7]} {parts[8]}")
+        shown = float(parts[4])
+        print(f"exec to splash {1000 * (shown - start):.1f} ms, rss {parts[6]} {parts[7]}")
         break
 process.terminate()
 process.wait()
