@@ -2,15 +2,21 @@
 // shown, then creates the Qt application, loads the application library and
 // opens the main window.
 #include "host/command_line.h"
+#include "host/host_channels.h"
 #include "host/main_window.h"
+#include "host/single_instance.h"
+#include "host/system_events.h"
 
 #include "main/app.h"
+#include "runtime/binary_messenger.h"
 
 #include <QApplication>
-
+#include <QFile>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #ifdef KORVANE_HARDENED_BUILD
@@ -30,6 +36,84 @@ void hardenProcess() {
 }
 
 }  // namespace
+
+namespace korvane::host {
+
+namespace {
+
+// A launch's arguments: a link goes to App's links, anything else counts as a
+// click on the application's icon.
+void forwardLaunch(HostChannels& channels, HostPlatform& platform, const QStringList& arguments) {
+    if (const std::optional<QString> link = SingleInstance::linkIn(arguments)) {
+        channels.sendLink(link->toStdString());
+        return;
+    }
+    channels.sendDockClicked();
+    // App does not drive the window yet: bring it back here as well.
+    platform.activateApp();
+}
+
+int runMainWindow() {
+    const QStringList arguments = QApplication::arguments().mid(1);
+    SingleInstance instance(SingleInstance::defaultSocketPath());
+    if (instance.handOver(arguments)) {
+        return 0;
+    }
+    const bool listening = instance.listen();
+    if (!listening) {
+        std::fprintf(stderr, "korvane-password-manager: cannot listen for later launches\n");
+    }
+    // Closing the last window leaves the program running.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    MainHostWindow::Options options;
+    // Start-up measurements: when the splash is on screen (CLOCK_MONOTONIC)
+    // and the memory in use then.
+    if (qEnvironmentVariableIsSet("KORVANE_TRACE_STARTUP")) {
+        options.splashShown = [] {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            QFile status(QStringLiteral("/proc/self/status"));
+            QByteArray rss;
+            if (status.open(QIODevice::ReadOnly)) {
+                for (const QByteArray& line : status.readAll().split('\n')) {
+                    if (line.startsWith("VmRSS:")) {
+                        rss = line.mid(6).trimmed();
+                    }
+                }
+            }
+            std::fprintf(stderr, "startup: splash shown at %lld.%09ld rss %s\n", static_cast<long long>(now.tv_sec),
+                         now.tv_nsec, rss.constData());
+        };
+    }
+    MainHostWindow window(std::move(options));
+    std::unique_ptr<HostPlatform> platform = makeLinuxHostPlatform(&window);
+    HostChannels channels(window.app().channels().host(), *platform);
+
+    ScreenStateFilter screenStates;
+    screenStates.onLockChanged = [&channels](bool locked) { channels.sendLockState(locked); };
+    screenStates.onSleepChanged = [&channels](bool sleeping) { channels.sendSleepState(sleeping); };
+    SystemEventWatcher systemEvents(screenStates);
+
+    QObject::connect(
+        &instance, &SingleInstance::argumentsReceived, &window,
+        [&channels, &platform](const QStringList& received) { forwardLaunch(channels, *platform, received); });
+    if (const std::optional<QString> link = SingleInstance::linkIn(arguments)) {
+        channels.sendLink(link->toStdString());
+    }
+    // App's window management and splash service are not there yet: once the
+    // event loop runs, the window shows and the splash goes, as App would do
+    // after its first layout.
+    QTimer::singleShot(0, &window, [&window] {
+        window.showFromApp();
+        window.dismissSplash(true);
+    });
+    return QApplication::exec();
+}
+
+}  // namespace
+
+}  // namespace korvane::host
 
 int main(int argc, char** argv) {
     hardenProcess();
@@ -64,8 +148,8 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Korvane"));
     QApplication::setDesktopFileName(QStringLiteral("korvane-password-manager"));
 
-    korvane::App app;
     if (gallery) {
+        korvane::App app;
         const QString page = QString::fromStdString(gallery->page);
         if (!gallery->grabPath.empty()) {
             const QString error = app.grabGalleryPage(page, QString::fromStdString(gallery->grabPath));
@@ -84,7 +168,5 @@ int main(int argc, char** argv) {
         view->show();
         return QApplication::exec();
     }
-    korvane::MainWindow window(app);
-    window.show();
-    return QApplication::exec();
+    return korvane::host::runMainWindow();
 }
