@@ -11,9 +11,9 @@
 // again surfaces as KorvaneAccountReauthRequiredException.
 
 #include "shared/core/business/api/pellix_access.h"
-#include "shared/core/models/record_json.h"
 #include "shared/core/http/space_records.h"
 #include "shared/core/models/cloud/cloud_records.h"
+#include "shared/core/models/record_json.h"
 
 #include <QCoro/QCoroTask>
 
