@@ -301,17 +301,25 @@ void StoreConnection::removeRow(const ModelEntity& owner, std::int64_t id) {
     }
 }
 
+// The objects go with what they owned (the targets of their to-one relations
+// and the members of their standalone relations) once nothing else refers to
+// it, as when a put replaces an object by its unique key.
 std::int64_t StoreConnection::removeObjects(const ModelEntity& owner, const std::vector<std::int64_t>& ids) {
     auto& exists = cached("SELECT 1 FROM " + sql::quoteIdentifier(owner.name) + " WHERE \"id\" = ?");
     std::int64_t removed = 0;
+    Dependents owned;
     for (const std::int64_t id : ids) {
         exists.bind(1, id);
         const bool found = exists.step();
         exists.reset();
         if (found) {
-            removeRow(owner, id);
+            const Dependents dependents = removeKeepingDependents(owner, id);
+            owned.insert(owned.end(), dependents.begin(), dependents.end());
             ++removed;
         }
+    }
+    if (!owned.empty()) {
+        removeUnreferenced(owned);
     }
     return removed;
 }

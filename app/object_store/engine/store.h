@@ -88,6 +88,26 @@ struct Column<bool> {
     static void read(const sqlite::Statement& s, int c, bool& v) { v = s.columnInt64(c) != 0; }
 };
 template <>
+struct Column<std::optional<std::int64_t>> {
+    static constexpr PropertyType type = PropertyType::Long;
+    static void bind(sqlite::Statement& s, int i, const std::optional<std::int64_t>& v) {
+        v ? (void)s.bind(i, *v) : (void)s.bindNull(i);
+    }
+    static void read(const sqlite::Statement& s, int c, std::optional<std::int64_t>& v) {
+        v = s.isNull(c) ? std::nullopt : std::optional<std::int64_t>(s.columnInt64(c));
+    }
+};
+template <>
+struct Column<std::optional<bool>> {
+    static constexpr PropertyType type = PropertyType::Bool;
+    static void bind(sqlite::Statement& s, int i, const std::optional<bool>& v) {
+        v ? (void)s.bindBool(i, *v) : (void)s.bindNull(i);
+    }
+    static void read(const sqlite::Statement& s, int c, std::optional<bool>& v) {
+        v = s.isNull(c) ? std::nullopt : std::optional<bool>(s.columnInt64(c) != 0);
+    }
+};
+template <>
 struct Column<std::string> {
     static constexpr PropertyType type = PropertyType::String;
     static void bind(sqlite::Statement& s, int i, const std::string& v) { s.bindText(i, v); }
@@ -401,12 +421,14 @@ public:
         return connection->count("SELECT count(*) FROM " + binding.table, {});
     }
     bool isEmpty() { return count() == 0; }
-    // Removes the objects and their relation links; true when it existed.
+    // Removes the objects and their relation links, and the related objects
+    // they owned that nothing else refers to; true when it existed.
     bool remove(std::int64_t id) { return removeMany({id}) > 0; }
     std::int64_t removeMany(const std::vector<std::int64_t>& ids) {
         const auto& binding = connection->binding<T>();
         return connection->runInWriteTx([&] { return connection->removeObjects(*binding.entity, ids); });
     }
+    // Every object with its links, quickly: the related objects they owned stay.
     std::int64_t removeAll() {
         const auto& binding = connection->binding<T>();
         return connection->runInWriteTx([&] { return connection->removeAllObjects(*binding.entity); });

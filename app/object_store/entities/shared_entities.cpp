@@ -22,11 +22,11 @@ OBAudit OBAudit::from(const AuditSource& audit) {
     stored.createdBy = audit.createdBy;
     stored.createdByUsername = audit.createdByUsername;
     stored.createdDate = storedTime(audit.createdDate);
-    stored.createdOn = audit.createdOn.value_or(0);
+    stored.createdOn = audit.createdOn;
     stored.modifiedBy = audit.modifiedBy;
     stored.modifiedByUsername = audit.modifiedByUsername;
     stored.modifiedDate = storedTime(audit.modifiedDate);
-    stored.modifiedOn = audit.modifiedOn.value_or(0);
+    stored.modifiedOn = audit.modifiedOn;
     return stored;
 }
 

@@ -121,17 +121,19 @@ Timestamp toStoredTime(SourceTime instant);
 
 // ---- Entities ------------------------------------------------------------------
 
-// The audit stamp of a cached record (its schema belongs to the Pellix entities).
+// The audit stamp of a cached record (its schema belongs to the Pellix
+// entities). Every member but the id may be absent, the two counters included:
+// a stamp keeps 0 and "none" apart.
 struct OBAudit {
     std::int64_t id = 0;
     std::optional<std::string> createdBy;
     std::optional<std::string> createdByUsername;
     std::optional<Timestamp> createdDate;
-    std::int64_t createdOn = 0;
+    std::optional<std::int64_t> createdOn;
     std::optional<std::string> modifiedBy;
     std::optional<std::string> modifiedByUsername;
     std::optional<Timestamp> modifiedDate;
-    std::int64_t modifiedOn = 0;
+    std::optional<std::int64_t> modifiedOn;
 
     static OBAudit from(const AuditSource& audit);
 

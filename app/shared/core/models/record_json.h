@@ -307,15 +307,33 @@ nlohmann::ordered_json writeValue(const T& value) {
     }
 }
 
-// One member of a REST record; made by field<&R::member>(key, ...).
+// One member of a REST record; made by field<&R::member>(key, ...). It has no
+// default constructor, so a table declared with more entries than it lists
+// (std::array<RecordField<R>, 5>{{a, b, c}}) does not compile, and a null
+// reader or writer is refused where the field is made.
 template <typename R>
 struct RecordField {
-    std::string_view key;
-    WhenAbsent whenAbsent = WhenAbsent::writeNull;
-    BadElement badElement = BadElement::fail;
-    void (*read)(const nlohmann::json& value, R& record, const ReadContext& context) = nullptr;
+    using ReadFunction = void (*)(const nlohmann::json& value, R& record, const ReadContext& context);
     // Nothing when the member is an empty optional.
-    std::optional<nlohmann::ordered_json> (*write)(const R& record) = nullptr;
+    using WriteFunction = std::optional<nlohmann::ordered_json> (*)(const R& record);
+
+    constexpr RecordField(std::string_view fieldKey, WhenAbsent fieldWhenAbsent, BadElement fieldBadElement,
+                          ReadFunction readFunction, WriteFunction writeFunction)
+        : key(fieldKey),
+          whenAbsent(fieldWhenAbsent),
+          badElement(fieldBadElement),
+          read(readFunction),
+          write(writeFunction) {
+        if (readFunction == nullptr || writeFunction == nullptr) {
+            throw std::logic_error("record field without a reader or writer");
+        }
+    }
+
+    std::string_view key;
+    WhenAbsent whenAbsent;
+    BadElement badElement;
+    ReadFunction read;
+    WriteFunction write;
 };
 
 namespace detail {

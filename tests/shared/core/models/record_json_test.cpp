@@ -54,6 +54,26 @@ ordered_json Leaf::toJson() const {
     return record_json::writeRecord(*this, leafFields);
 }
 
+// A table of N slots holding Leaf's two fields: only N == 2 compiles. A table
+// declared larger than its entries used to fill the rest with fields whose
+// reader and writer were null, and crashed on the first read.
+template <std::size_t N>
+concept LeafTableOfSize = requires {
+    std::array<RecordField<Leaf>, N>{{field<&Leaf::id>("id"), field<&Leaf::count>("count")}};
+};
+static_assert(LeafTableOfSize<2>);
+static_assert(!LeafTableOfSize<3>);
+static_assert(!std::is_default_constructible_v<RecordField<Leaf>>);
+
+TEST(RecordJsonTable, AFieldWithoutReaderOrWriterIsRefused) {
+    const auto write = &record_json::detail::writeMember<&Leaf::id>;
+    const auto read = &record_json::detail::readMember<&Leaf::id>;
+    EXPECT_THROW(RecordField<Leaf>("id", WhenAbsent::omit, record_json::BadElement::fail, nullptr, write),
+                 std::logic_error);
+    EXPECT_THROW(RecordField<Leaf>("id", WhenAbsent::omit, record_json::BadElement::fail, read, nullptr),
+                 std::logic_error);
+}
+
 // One member of every kind the helper knows.
 struct Sample {
     std::optional<std::string> text;

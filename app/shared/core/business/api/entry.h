@@ -92,6 +92,9 @@ struct Entry {
 
     static Entry fromJson(const nlohmann::json& json);
     nlohmann::ordered_json toJson() const;
+
+    // Member by member, the client-only vaultId and offlineCreationDate included.
+    friend bool operator==(const Entry&, const Entry&) = default;
 };
 
 // One check-out of an entry (an element of the entry state's active list).

@@ -7,7 +7,10 @@
 // unreadable entry is left out and logged instead.
 
 #include "secret_bytes.h"
-#include "shared/core/business/api/raw_record.h"
+#include "shared/core/business/api/audit.h"
+#include "shared/core/business/api/entry.h"
+#include "shared/core/business/api/entry_requests.h"
+#include "shared/core/models/record_json.h"
 #include "shared/core/models/schema/timestamp.h"
 
 #include <nlohmann/json.hpp>
@@ -19,16 +22,10 @@
 
 namespace korvane::business {
 
-// Carried as received until their records take their place: the creation
-// stamps, an entry in its stored form, and the report of a broken entry.
-using MessageAudit = RawRecord;
-using PortableEntryContent = RawRecord;
-using BrokenEntryReport = RawRecord;
-
 // One emergency kit of the space. Every member is optional; the writer writes
 // only the members that have a value, in declaration order.
 struct EmergencyKey {
-    std::optional<MessageAudit> audit;
+    std::optional<Audit> audit;
     // The newest kit has the greatest version text.
     std::optional<std::string> emergencyKeyVersion;
     // The space key encrypted with this kit's emergency key, Base64.
@@ -57,7 +54,7 @@ struct EmergencyKeyDownloadRequest {
 
 // An entry as it travels inside a message, in the server's export form.
 struct PortableEntry {
-    std::optional<PortableEntryContent> entry;
+    std::optional<Entry> entry;
     std::optional<std::string> sourceEntryId;
     std::optional<std::string> sourceVaultId;
 
@@ -71,11 +68,11 @@ struct PortableEntry {
 // writes all fourteen members, nulls included.
 struct Message {
     // Sender and dates; lists of messages are sorted by its creation date.
-    std::optional<MessageAudit> audit;
+    std::optional<Audit> audit;
     std::optional<std::string> content;
     // An item may be null.
     std::optional<std::vector<std::optional<PortableEntry>>> entries;
-    std::optional<BrokenEntryReport> brokenEntryMetadata;
+    std::optional<BrokenEntryMetadata> brokenEntryMetadata;
     std::optional<schema::Timestamp> expirationDate;
     // "00000000-0000-0000-0000-000000000000" until the server assigns one.
     std::optional<std::string> id;

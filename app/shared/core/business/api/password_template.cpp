@@ -202,7 +202,13 @@ PasswordTemplateParameters PasswordTemplateParameters::fromPreferenceJson(const 
     p.passwordGeneratorMode = readInt(find(json, "passwordGeneratorMode"), 0);
     const nlohmann::json* passphrase = find(json, "passphraseConfiguration");
     if (passphrase != nullptr && passphrase->is_object()) {
-        p.passphraseConfiguration = PassphraseConfiguration::fromJson(*passphrase);
+        // A damaged passphrase part leaves the set without passphrase settings
+        // rather than failing the whole preference.
+        try {
+            p.passphraseConfiguration = PassphraseGeneratorConfiguration::fromJson(*passphrase);
+        } catch (const RecordTypeError&) {
+            p.passphraseConfiguration.reset();
+        }
     }
     return p;
 }

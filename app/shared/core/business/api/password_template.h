@@ -4,7 +4,9 @@
 // set the password and passphrase generators work from, and the generator
 // modes.
 
-#include "shared/core/business/api/raw_record.h"
+#include "shared/core/business/api/audit.h"
+#include "shared/core/business/api/passphrase_configuration.h"
+#include "shared/core/models/record_json.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,11 +15,6 @@
 #include <string>
 
 namespace korvane::business {
-
-// Creation stamps and passphrase settings of a template, carried as received
-// until their records take their place.
-using TemplateAudit = RawRecord;
-using PassphraseConfiguration = RawRecord;
 
 // The generator modes; a mode travels as its position.
 enum class PasswordGeneratorMode {
@@ -45,7 +42,7 @@ inline constexpr const char* kInheritedPasswordTemplateId = "<<Inherited>>";
 // twenty members, nulls included. A member of the wrong JSON kind fails the
 // reading (RecordTypeError).
 struct PasswordTemplate {
-    std::optional<TemplateAudit> audit;
+    std::optional<Audit> audit;
     std::optional<std::string> customChars;
     std::optional<bool> customCharUsage = false;
     bool digitCharUsage = false;
@@ -64,7 +61,7 @@ struct PasswordTemplate {
     bool uppercaseCharUsage = false;
     // A code other than 0 accepts every password.
     std::int64_t passwordGeneratorMode = 0;
-    std::optional<PassphraseConfiguration> passphraseConfiguration;
+    std::optional<PassphraseGeneratorConfiguration> passphraseConfiguration;
     // Below 1: passwords made with the template do not expire.
     std::optional<std::int64_t> expirationAfterXDays = 0;
 
@@ -120,7 +117,7 @@ struct PasswordTemplateParameters {
     bool patternShuffleCharacters = false;
     std::int64_t expirationAfterXDays = 0;
     std::optional<std::int64_t> passwordGeneratorMode = 0;
-    std::optional<PassphraseConfiguration> passphraseConfiguration;
+    std::optional<PassphraseGeneratorConfiguration> passphraseConfiguration;
 
     // The generated length is the template's minimum, 10 when it has none; the
     // classes templates do not carry are off with a count of 1.

@@ -8,8 +8,9 @@
 // (RecordTypeError). Writers write every member in declaration order, nulls
 // included.
 
-#include "shared/core/business/api/raw_record.h"
 #include "shared/core/business/api/tessary_settings.h"
+#include "shared/core/business/api/user.h"
+#include "shared/core/models/record_json.h"
 
 #include <nlohmann/json.hpp>
 
@@ -101,15 +102,11 @@ struct ServerConfigurations {
     friend bool operator==(const ServerConfigurations&, const ServerConfigurations&) = default;
 };
 
-// The signed-in user of the pre-login, carried as received until the user
-// record takes its place.
-using PreLoginUser = RawRecord;
-
 // The answer of a space's pre-login, with the outcome the client adds to it.
 // Only the first four members travel in JSON; the client tests the others
 // for true, so none counts as false.
 struct AuthenticationResult {
-    std::optional<PreLoginUser> authenticatedUser;
+    std::optional<AuthenticatedUser> authenticatedUser;
     std::optional<bool> canUseEmergencyKey;
     std::optional<std::int64_t> emergencyKeyVersion;
     // The space key encrypted with the user's public key, Base64.

@@ -330,11 +330,7 @@ std::optional<std::string> SystemSettings::creatorId() const {
     if (!audit) {
         return std::nullopt;
     }
-    const auto found = audit->value.find("createdBy");
-    if (found == audit->value.end() || !found->is_string()) {
-        return std::nullopt;
-    }
-    return found->get<std::string>();
+    return audit->createdBy;
 }
 
 }  // namespace korvane::business

@@ -15,8 +15,10 @@
 // entities; nothing here reads the store.
 
 #include "runtime/clock.h"
-#include "shared/core/business/api/raw_record.h"
+#include "shared/core/business/api/audit.h"
+#include "shared/core/business/api/system_permission.h"
 #include "shared/core/business/api/tessary_settings.h"
+#include "shared/core/business/api/vault_permission.h"
 #include "shared/core/models/record_json.h"
 #include "shared/core/models/schema/timestamp.h"
 
@@ -32,13 +34,6 @@
 #include <vector>
 
 namespace korvane::business {
-
-// Not in this folder yet: the creation stamps (Audit), the organisation-wide
-// system permissions and the system vault's role assignments are carried as
-// raw objects until their records take their place.
-using SettingsAudit = RawRecord;
-using SettingsSystemPermissions = RawRecord;
-using SettingsVaultPermissions = RawRecord;
 
 enum class ForbiddenPasswordUsage : std::int32_t { Default = 0, None = 1, Enabled = 2, Inherited = 3 };
 enum class DashboardConfigurationMode : std::int32_t { NoChange = 0, DefaultForUsers = 1, EnforceForUsers = 2 };
@@ -160,7 +155,7 @@ struct SystemSettings {
     std::optional<bool> allowUserVault;
     bool disableUserVaultExport = false;
     std::optional<bool> korvaneSendPassphraseMandatory;
-    std::optional<SettingsAudit> audit;
+    std::optional<Audit> audit;
     std::optional<std::int64_t> automaticFlagAsClosedAfter;
     std::optional<bool> automaticFlagAsClosedEnabled;
     std::optional<bool> blockTorTraffic;
@@ -205,9 +200,9 @@ struct SystemSettings {
     std::optional<ForbiddenPasswordUsage> forbiddenPasswordUsage;
     std::optional<DashboardConfigurationMode> dashboardConfigurationMode;
     std::optional<std::string> passwordTemplateId;
-    std::optional<SettingsSystemPermissions> systemPermissions;
+    std::optional<SystemPermissions> systemPermissions;
     std::optional<std::int64_t> systemSettingsVersion;
-    std::optional<SettingsVaultPermissions> systemVaultPermissions;
+    std::optional<VaultPermissions> systemVaultPermissions;
     std::optional<std::int64_t> temporaryPasswordInviteType;
     std::int64_t usageProfile = 1;
     std::int64_t userSendMessagePermission = 0;

@@ -8,7 +8,8 @@
 // included.
 
 #include "secret_bytes.h"
-#include "shared/core/business/api/raw_record.h"
+#include "shared/core/business/api/audit.h"
+#include "shared/core/models/record_json.h"
 #include "shared/core/models/schema/timestamp.h"
 
 #include "schema/records/connection.h"
@@ -30,9 +31,6 @@ class DecryptedEntry;
 }  // namespace korvane
 
 namespace korvane::business {
-
-// Creation stamps, carried as received until the audit record takes their place.
-using GatewayAudit = RawRecord;
 
 struct GatewayMetadata {
     std::optional<std::string> name;
@@ -71,7 +69,7 @@ struct GatewayPermissions {
 };
 
 struct Gateway {
-    std::optional<GatewayAudit> audit;
+    std::optional<Audit> audit;
     // The gateway's details (KorvaneGateway JSON), encrypted with the space key.
     std::optional<std::string> data;
     std::string id;
@@ -107,7 +105,7 @@ struct GatewaySessionMetadata {
 };
 
 struct GatewaySession {
-    std::optional<GatewayAudit> audit;
+    std::optional<Audit> audit;
     // The session target (KorvaneGatewaySession JSON), encrypted with the space key.
     std::optional<std::string> sessionData;
     // The entry's connection JSON, encrypted with the space key.
@@ -144,7 +142,7 @@ struct InitiateGatewaySessionRequest {
 
 // A gateway with its details decrypted; never written.
 struct DecryptedGateway {
-    std::optional<GatewayAudit> audit;
+    std::optional<Audit> audit;
     std::optional<std::string> data;
     std::string id;
     std::optional<GatewayMetadata> metadata;
@@ -157,7 +155,7 @@ struct DecryptedGateway {
 
 // A session with its target and the entry's connection in clear.
 struct DecryptedSession {
-    std::optional<GatewayAudit> audit;
+    std::optional<Audit> audit;
     std::optional<std::string> sessionData;
     std::optional<std::string> connectionData;
     std::optional<std::string> id;

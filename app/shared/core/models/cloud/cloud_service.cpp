@@ -42,7 +42,7 @@ std::shared_ptr<http::CloudApiService> CloudService::cloudApiService(const Korva
     return found->second;
 }
 
-QCoro::Task<std::vector<PellixAccessRecord>> CloudService::getBusinessPellixs(KorvaneAccount account) {
+QCoro::Task<std::vector<business::PellixAccess>> CloudService::getBusinessPellixs(KorvaneAccount account) {
     std::shared_ptr<http::CloudApiService> service = cloudApiService(account);
     const std::string address = dependencies.cloudBaseUrl() + "/user-services";
     const http::HttpResponse response = co_await service->get(address);
@@ -55,12 +55,11 @@ QCoro::Task<std::vector<PellixAccessRecord>> CloudService::getBusinessPellixs(Ko
     if (!list) {
         throw RecordTypeError("CloudService.getBusinessPellixs - the answer holds no list under \"data\"");
     }
-    std::vector<PellixAccessRecord> spaces =
-        record_json::readRecordList<PellixAccessRecord>(*list, "CloudService.getBusinessPellixs");
-    for (PellixAccessRecord& space : spaces) {
-        const auto version = space.value.find("version");
-        if (version != space.value.end() && json::toInt64(*version) == 3) {
-            *version = 2020;
+    std::vector<business::PellixAccess> spaces =
+        record_json::readRecordList<business::PellixAccess>(*list, "CloudService.getBusinessPellixs");
+    for (business::PellixAccess& space : spaces) {
+        if (space.version == 3) {
+            space.version = 2020;
         }
     }
     co_return spaces;

@@ -10,9 +10,10 @@
 // and raises the other statuses as failures; an account that must sign in
 // again surfaces as KorvaneAccountReauthRequiredException.
 
-#include "shared/core/business/api/raw_record.h"
+#include "shared/core/business/api/pellix_access.h"
 #include "shared/core/http/space_records.h"
 #include "shared/core/models/cloud/cloud_records.h"
+#include "shared/core/models/record_json.h"
 
 #include <QCoro/QCoroTask>
 
@@ -29,10 +30,6 @@ class HttpClient;
 }  // namespace korvane::http
 
 namespace korvane::cloud {
-
-// A Pellix space the account reaches, carried as received until the account
-// record of the user services takes its place.
-using PellixAccessRecord = business::RawRecord;
 
 class CloudService {
 public:
@@ -56,7 +53,7 @@ public:
     // The spaces under "data" of GET <base>/user-services; a space of version 3
     // is given the version 2020. Any other accepted status is logged and
     // raised as std::runtime_error("Failed to fetch pellixs (status <s>)").
-    QCoro::Task<std::vector<PellixAccessRecord>> getBusinessPellixs(KorvaneAccount account);
+    QCoro::Task<std::vector<business::PellixAccess>> getBusinessPellixs(KorvaneAccount account);
     // The regions under "data" of GET <base>/regions; empty for any other status.
     QCoro::Task<std::vector<Region>> getRegions(KorvaneAccount account);
     // POSTs {"name": name} to the creation address; the answer of a 200, none

@@ -17,9 +17,10 @@ using test::parsed;
 using test::writtenFrom;
 
 constexpr const char* kMessage =
-    R"({"audit":{"createdBy":"u-1","createdDate":"2024-01-01T00:00:00Z"},"content":"Hello",)"
-    R"("entries":[null,{"entry":{"id":"e-1","vaultId":"v-1"},"sourceEntryId":"e-0","sourceVaultId":"v-0"}],)"
-    R"("brokenEntryMetadata":{"entryId":"e-1"},"expirationDate":"2024-02-01T08:30:00.000Z",)"
+    R"({"audit":{"createdBy":"u-1","createdDate":"2024-01-01T00:00:00.000Z"},"content":"Hello",)"
+    R"("entries":[null,{"entry":{"id":"e-1","data":"ZW5j"},"sourceEntryId":"e-0","sourceVaultId":"v-0"}],)"
+    R"("brokenEntryMetadata":{"vaultName":null,"vaultId":null,"entryName":null,"entryId":"e-1",)"
+    R"("entryIcon":null,"entryColor":null},"expirationDate":"2024-02-01T08:30:00.000Z",)"
     R"("id":"00000000-0000-0000-0000-000000000000","isExpired":false,"isRead":true,"isTemporary":true,)"
     R"("isTrusted":null,"title":"Hi","toUserId":"u-2","isHighPriority":false,"hasBeenPrompted":null})";
 

@@ -20,7 +20,11 @@ TEST(PasswordTemplateJson, AFullTemplateWritesBackWhatItRead) {
         R"("excludedChars":"Il1","id":"t-1","isTrusted":false,"lowercaseCharUsage":true,"minCustomCharCount":1,)"
         R"("minDigitCharCount":2,"minLowercaseLetterCount":3,"minPasswordLength":16,"minSymbolCharCount":4,)"
         R"("minUppercaseLetterCount":5,"name":"Strong","symbolCharUsage":true,"uppercaseCharUsage":false,)"
-        R"("passwordGeneratorMode":6,"passphraseConfiguration":{"wordCount":4},"expirationAfterXDays":90})");
+        R"("passwordGeneratorMode":6,"passphraseConfiguration":{"passphraseAppendNumber":1,)"
+        R"("passphraseCapitalizeFirstLetter":2,"passphraseDictionary":3,"linkedDictionaryId":"dict-1",)"
+        R"("passphraseAppendNumberFrequency":4,"passphraseLength":6,"passphraseMaxLength":40,"wordSeperator":"_",)"
+        R"("passphraseAppendSpecialChar":1,"passphraseAppendSpecialCharFrequency":2,"passphraseSpecialChar":"!"},)"
+        R"("expirationAfterXDays":90})");
 }
 
 TEST(PasswordTemplateJson, AnEmptyObjectReadsNoRequirementAndWritesAllTwentyMembers) {
@@ -110,13 +114,23 @@ TEST(PasswordTemplateParameters, ThePreferenceFormRoundTripsInItsOwnOrder) {
     parameters.name = "Mine";
     parameters.pattern = "Cvc99";
     parameters.passwordGeneratorMode = 3;
-    parameters.passphraseConfiguration = PassphraseConfiguration{nlohmann::json{{"wordCount", 4}}};
+    PassphraseGeneratorConfiguration passphrase;
+    passphrase.passphraseLength = 4;
+    passphrase.wordSeperator = "_";
+    parameters.passphraseConfiguration = passphrase;
     const nlohmann::ordered_json written = parameters.toPreferenceJson();
     ASSERT_EQ(written.size(), 34u);
     EXPECT_EQ(written.begin().key(), "name");
     EXPECT_EQ(std::next(written.begin(), 2).key(), "minPasswordLength");
     EXPECT_EQ((--written.end()).key(), "passphraseConfiguration");
     EXPECT_EQ(PasswordTemplateParameters::fromPreferenceJson(parsed(json::dump(written))), parameters);
+}
+
+TEST(PasswordTemplateParameters, ADamagedPassphrasePartOfThePreferenceIsDropped) {
+    const auto parameters = PasswordTemplateParameters::fromPreferenceJson(
+        parsed(R"({"name": "Mine", "passphraseConfiguration": {"passphraseLength": "long"}})"));
+    EXPECT_EQ(parameters.name, "Mine");
+    EXPECT_EQ(parameters.passphraseConfiguration, std::nullopt);
 }
 
 TEST(PasswordGeneratorMode, CodesOutsideTheModesMeanDefault) {

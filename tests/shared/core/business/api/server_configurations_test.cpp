@@ -44,7 +44,10 @@ TEST(ServerConfigurationsJson, EveryRecordWritesBackWhatItRead) {
          R"("isSolo":true,"url":"https://acme.example","regionId":"ca","regionUrl":"https://ca.example",)"
          R"("preferredUrl":null,"inactivityLogoutTime":900})"},
         {"AuthenticationResult", expectRoundTrip<AuthenticationResult>,
-         R"({"authenticatedUser":{"id":"u-1","vaultId":"v-1"},"canUseEmergencyKey":true,)"
+         R"({"authenticatedUser":{"name":null,"id":"u-1","email":null,"isAdministrator":null,"isEnabled":null,)"
+         R"("locale":null,"userInvitationState":null,"userType":null,"userKey":null,"canAccessOffline":null,)"
+         R"("userSendMessagePermission":null,"isOrganizationMember":false,"isSynchronizedToOrganization":false,)"
+         R"("userVaultState":0,"groups":null,"systemPermission":null},"canUseEmergencyKey":true,)"
          R"("emergencyKeyVersion":3,"encryptedPellixKey":"QUJD"})"},
     };
     for (const Case& c : cases) {

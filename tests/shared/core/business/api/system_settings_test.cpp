@@ -21,7 +21,7 @@ using test::writtenFrom;
 // Every member with a value, in the writer's order.
 constexpr const char* kFullSettings = R"({
   "allowUsersToSubmitASupportTicket": true, "allowUserVault": false, "disableUserVaultExport": true,
-  "korvaneSendPassphraseMandatory": false, "audit": {"createdBy": "u-1", "createdDate": "2024-01-02T03:04:05Z"},
+  "korvaneSendPassphraseMandatory": false, "audit": {"createdBy": "u-1", "createdDate": "2024-01-02T03:04:05.000Z"},
   "automaticFlagAsClosedAfter": 5, "automaticFlagAsClosedEnabled": true, "blockTorTraffic": false,
   "debug": false, "korvaneSendEnabled": true, "disableReason": 2, "deletedOn": "2024-05-06T07:08:09.000Z",
   "defaultStatus": {"connectionStatusID": "s-1", "statusMessage": "Ready"}, "allowOfflineAccess": true,
@@ -48,8 +48,8 @@ constexpr const char* kFullSettings = R"({
     "scheduleAtDateTime": null, "pamDefaultCheckoutReasonMode": 13, "pamDefaultCheckoutTime": 14,
     "pamDefaultMaxCheckoutTime": 15, "pamDefaultCheckoutMode": 16},
   "passwordTemplateEnforcement": 5, "passwordPwnedUsage": 4, "forbiddenPasswordUsage": 2,
-  "dashboardConfigurationMode": 1, "passwordTemplateId": "tpl-1", "systemPermissions": {"users": {}},
-  "systemSettingsVersion": 12, "systemVaultPermissions": {"groups": {}}, "temporaryPasswordInviteType": 1,
+  "dashboardConfigurationMode": 1, "passwordTemplateId": "tpl-1", "systemPermissions": {"users": {}, "groups": null},
+  "systemSettingsVersion": 12, "systemVaultPermissions": {"users": null, "groups": {}}, "temporaryPasswordInviteType": 1,
   "usageProfile": 3, "userSendMessagePermission": 2, "vaultVersion": 6, "vaultVisibility": 1, "version": 9,
   "webBrowserExtensionMode": 1,
   "tessarySettings": {"enforceBiometricLock": true, "forceAutoLock": true, "forceAutoLockDuration": 60,

@@ -46,11 +46,12 @@ TEST_F(CloudServiceTest, SpacesOfVersionThreeAreReportedAsVersion2020) {
     server.on("GET", "/api/user-services",
               FakeReply::json(R"({"data": [{"id": "p-1", "version": 3}, {"id": "p-2", "version": 5}, 7,
                                            {"id": "p-3"}]})"));
-    const std::vector<PellixAccessRecord> spaces = waitForResult(service.getBusinessPellixs(ann));
+    const std::vector<business::PellixAccess> spaces = waitForResult(service.getBusinessPellixs(ann));
     ASSERT_EQ(spaces.size(), 3u);
-    EXPECT_EQ(spaces[0].value.at("version"), 2020);
-    EXPECT_EQ(spaces[1].value.at("version"), 5);
-    EXPECT_FALSE(spaces[2].value.contains("version"));
+    EXPECT_EQ(spaces[0].version, 2020);
+    EXPECT_EQ(spaces[1].version, 5);
+    // A space without a version reads as version 2.
+    EXPECT_EQ(spaces[2].version, 2);
     EXPECT_NE(test::logText().find("CloudService.getBusinessPellixs - skipped element 2"), std::string::npos);
 }
 
