@@ -310,7 +310,7 @@ nlohmann::ordered_json writeValue(const T& value) {
 // One member of a REST record; made by field<&R::member>(key, ...). It has no
 // default constructor, so a table declared with more entries than it lists
 // (std::array<RecordField<R>, 5>{{a, b, c}}) does not compile, and a null
-// reader or writer is refused where the field is made.
+// reader or writer made at run time is refused.
 template <typename R>
 struct RecordField {
     using ReadFunction = void (*)(const nlohmann::json& value, R& record, const ReadContext& context);
@@ -324,7 +324,10 @@ struct RecordField {
           badElement(fieldBadElement),
           read(readFunction),
           write(writeFunction) {
-        if (readFunction == nullptr || writeFunction == nullptr) {
+        // Checked at run time only: sanitizer builds cannot compare a function's
+        // address with null during constant evaluation, and field<>() never
+        // passes null.
+        if (!std::is_constant_evaluated() && (readFunction == nullptr || writeFunction == nullptr)) {
             throw std::logic_error("record field without a reader or writer");
         }
     }
