@@ -75,8 +75,9 @@ public:
                            const ResolveVariablesSetting& settings, bool resolveConnection = true);
 
     // Resolved metadata and a resolved content whatever the space's setting;
-    // with `resolveConnection` false the content copy keeps its variables.
-    // The two flags of the result stay false.
+    // with `resolveConnection` false the content copy keeps its variables
+    // (and still refers to this entry: a copy of it must not be initialised
+    // once this entry is gone). The two flags of the result stay false.
     static std::unique_ptr<ResolvedDecryptedEntry> create(const DecryptedEntry& source, VaultRef vault,
                                                           EntryList entries, bool resolveConnection = true);
 
