@@ -324,7 +324,10 @@ struct RecordField {
           badElement(fieldBadElement),
           read(readFunction),
           write(writeFunction) {
-        if (readFunction == nullptr || writeFunction == nullptr) {
+        // GCC 12 with -fsanitize=undefined cannot compare a function's address
+        // with null in a constant expression, so the check runs outside them;
+        // tables are made through field<>, which passes real functions.
+        if (!std::is_constant_evaluated() && (readFunction == nullptr || writeFunction == nullptr)) {
             throw std::logic_error("record field without a reader or writer");
         }
     }
