@@ -41,7 +41,7 @@ AppState* ApplicationNotifier::getCurrentAppState() {
     return currentSpace ? getAppStateBySpaceId(currentSpace()) : nullptr;
 }
 
-void ApplicationNotifier::setCurrentAppStateVault(std::shared_ptr<const Vault> vault) {
+void ApplicationNotifier::setCurrentAppStateVault(std::shared_ptr<const business::Vault> vault) {
     if (auto* state = getCurrentAppState(); state != nullptr && vault) {
         state->vault = std::move(vault);
     }
@@ -55,7 +55,7 @@ void ApplicationNotifier::setCurrentAppStateVault(std::shared_ptr<const ZarvixVa
     notifyListeners();
 }
 
-void ApplicationNotifier::setCurrentAppStateEntry(std::shared_ptr<const DecryptedEntry> entry) {
+void ApplicationNotifier::setCurrentAppStateEntry(std::shared_ptr<const models::DecryptedEntry> entry) {
     if (auto* state = getCurrentAppState()) {
         state->entry = std::move(entry);
     }

@@ -27,16 +27,20 @@ namespace korvane {
 
 // The records a state remembers; they are defined by their own subsystems and
 // held here by shared pointer.
+namespace business {
 class Vault;
-class ZarvixVault;
+}
+namespace models {
 class DecryptedEntry;
+}
+class ZarvixVault;
 class PartialConnectionModel;
 
 struct AppState {
     std::string spaceId;
-    std::shared_ptr<const Vault> vault;
+    std::shared_ptr<const business::Vault> vault;
     std::shared_ptr<const ZarvixVault> zarvixVault;
-    std::shared_ptr<const DecryptedEntry> entry;
+    std::shared_ptr<const models::DecryptedEntry> entry;
     MenuIndex menuIndex = MenuIndex::empty;
 };
 
@@ -62,9 +66,9 @@ public:
 
     // Each changes the current space's state (nothing when it has none; a null
     // vault changes nothing) and notifies.
-    void setCurrentAppStateVault(std::shared_ptr<const Vault> vault);
+    void setCurrentAppStateVault(std::shared_ptr<const business::Vault> vault);
     void setCurrentAppStateVault(std::shared_ptr<const ZarvixVault> vault);
-    void setCurrentAppStateEntry(std::shared_ptr<const DecryptedEntry> entry);
+    void setCurrentAppStateEntry(std::shared_ptr<const models::DecryptedEntry> entry);
     // Also forgets the remembered entry.
     void setCurrentAppStateMenuIndex(MenuIndex index);
     // The summary is not recorded; the remembered entry is forgotten.

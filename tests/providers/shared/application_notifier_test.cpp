@@ -50,8 +50,8 @@ TEST_F(ApplicationNotifierTest, StatesAreAddedOnceAndKeptForTheRun) {
 
 TEST_F(ApplicationNotifierTest, SettersChangeOnlyTheCurrentSpace) {
     notifier.addAppState({pellix("p1"), pellix("p2")}, {});
-    const auto entry = token<DecryptedEntry>();
-    const auto vault = token<Vault>();
+    const auto entry = token<models::DecryptedEntry>();
+    const auto vault = token<business::Vault>();
     for (const auto* id : {"p1", "p2"}) {
         current = id;
         notifier.setCurrentAppStateEntry(entry);
@@ -63,7 +63,7 @@ TEST_F(ApplicationNotifierTest, SettersChangeOnlyTheCurrentSpace) {
     EXPECT_EQ(notifier.getAppStateBySpaceId(std::string("p1"))->vault, vault);  // a new menu item keeps the vault
     EXPECT_EQ(notifier.getAppStateBySpaceId(std::string("p2"))->entry, entry);
 
-    notifier.setCurrentAppStateVault(std::shared_ptr<const Vault>());
+    notifier.setCurrentAppStateVault(std::shared_ptr<const business::Vault>());
     EXPECT_EQ(notifier.getCurrentAppState()->vault, vault);
     const auto zarvixVault = token<ZarvixVault>();
     notifier.setCurrentAppStateVault(zarvixVault);
@@ -78,9 +78,9 @@ TEST_F(ApplicationNotifierTest, SettersChangeOnlyTheCurrentSpace) {
 TEST_F(ApplicationNotifierTest, WithoutACurrentSpaceListenersAreStillTold) {
     notifier.addAppState({pellix("p1")}, {});
     QSignalSpy changed(&notifier, &ApplicationNotifier::changed);
-    notifier.setCurrentAppStateEntry(token<DecryptedEntry>());
+    notifier.setCurrentAppStateEntry(token<models::DecryptedEntry>());
     notifier.setCurrentAppStateMenuIndex(MenuIndex::reports);
-    notifier.setCurrentAppStateVault(token<Vault>());
+    notifier.setCurrentAppStateVault(token<business::Vault>());
     notifier.setCurrentAppStatePartialConnection(nullptr);
     notifier.setSkipForcePrompt(true);
     notifier.setWindowMaximized(true);

@@ -214,7 +214,7 @@ nlohmann::ordered_json DesktopSize::toJson() const {
 }
 
 WebClientSessionConfig::WebClientSessionConfig(std::optional<std::string> entryVaultId,
-                                               std::shared_ptr<const DecryptedEntry> sessionEntry,
+                                               std::shared_ptr<const models::DecryptedEntry> sessionEntry,
                                                std::optional<DesktopSize> size)
     : vaultId(std::move(entryVaultId)), desktopSize(size), entry(std::move(sessionEntry)) {}
 

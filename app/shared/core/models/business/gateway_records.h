@@ -26,9 +26,9 @@
 #include <string_view>
 #include <vector>
 
-namespace korvane {
+namespace korvane::models {
 class DecryptedEntry;
-}  // namespace korvane
+}  // namespace korvane::models
 
 namespace korvane::business {
 
@@ -196,7 +196,7 @@ struct DesktopSize {
 // session view; the secrets are kept in self-wiping buffers.
 class WebClientSessionConfig {
 public:
-    WebClientSessionConfig(std::optional<std::string> vaultId, std::shared_ptr<const DecryptedEntry> entry,
+    WebClientSessionConfig(std::optional<std::string> vaultId, std::shared_ptr<const models::DecryptedEntry> entry,
                            std::optional<DesktopSize> desktopSize);
 
     WebClientSessionConfig& updateConnectionDetails(std::optional<std::string> host, std::optional<std::int64_t> port);
@@ -231,7 +231,7 @@ public:
     std::optional<std::int64_t> port;
     std::optional<DesktopSize> desktopSize;
     std::optional<std::string> entryId;
-    std::shared_ptr<const DecryptedEntry> entry;
+    std::shared_ptr<const models::DecryptedEntry> entry;
     std::optional<std::string> connectionId;
     std::optional<schema::ConnectionType> connectionType;
     std::optional<std::string> connectionName;
