@@ -47,16 +47,16 @@ QCoro::Task<bool> writeText(std::shared_ptr<SecureStore> store, std::string key,
 
 HostChannels::HostChannels(MessengerEndpoint& host, HostPlatform& hostPlatform)
     : platform(hostPlatform),
-      settingsChannel(host, host_channel::settings),
-      pellixSettingsChannel(host, host_channel::pellixSettings),
-      storageChannel(host, host_channel::storage),
-      applicationChannel(host, host_channel::application),
-      desktopMultiWindowChannel(host, host_channel::desktopMultiWindow),
-      desktopAutotypeChannel(host, host_channel::autoType),
-      screenLockChannel(host, host_channel::screenLock),
-      autofillChannel(host, host_channel::autofill),
-      configurationChannel(host, host_channel::configuration),
-      appLinksChannel(host, host_channel::appLinks) {
+      settingsChannel(host, channel::settings),
+      pellixSettingsChannel(host, channel::pellixSettings),
+      storageChannel(host, channel::storage),
+      applicationChannel(host, channel::application),
+      desktopMultiWindowChannel(host, channel::desktopMultiWindow),
+      desktopAutotypeChannel(host, channel::autoType),
+      screenLockChannel(host, channel::screenLock),
+      autofillChannel(host, channel::autofill),
+      configurationChannel(host, channel::configuration),
+      appLinksChannel(host, channel::appLinks) {
     // The screen-lock and link channels only carry messages to App.
     autofillChannel.setMethodCallHandler(this, &HostChannels::handleAutofill);
     desktopAutotypeChannel.setMethodCallHandler(this, &HostChannels::handleAutoType);

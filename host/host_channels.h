@@ -30,6 +30,7 @@
 // identities are served by the desktop integration; until then those methods
 // answer not-implemented (autoType after its argument check).
 
+#include "runtime/channel_names.h"
 #include "runtime/channel_value.h"
 #include "runtime/method_channel.h"
 
@@ -46,19 +47,6 @@ namespace korvane {
 
 class MessengerEndpoint;
 class SecureStore;
-
-namespace host_channel {
-inline constexpr char settings[] = "net.korvane.authenticator/settings";
-inline constexpr char pellixSettings[] = "net.korvane.pellix/settings";
-inline constexpr char storage[] = "net.korvane.authenticator/storage";
-inline constexpr char application[] = "net.korvane.authenticator/application";
-inline constexpr char desktopMultiWindow[] = "net.korvane.authenticator/desktop_multi_window";
-inline constexpr char autoType[] = "net.korvane.authenticator/auto_type";
-inline constexpr char screenLock[] = "net.korvane.authenticator/screen_lock";
-inline constexpr char autofill[] = "net.korvane.pellix/autofill";
-inline constexpr char configuration[] = "net.korvane.authenticator/configuration";
-inline constexpr char appLinks[] = "net.korvane.authenticator/app_links";
-}  // namespace host_channel
 
 // What the channels need from the platform. The real one is made by
 // makeLinuxHostPlatform(); tests give a fake.

@@ -44,7 +44,7 @@ MainHostWindow::MainHostWindow(Options options, QWidget* parent) : QMainWindow(p
     setCentralWidget(application->createMainView(this));
     resize(1200, 800);
 
-    splashChannel = std::make_unique<MethodChannel>(application->channels().host(), splashChannelName);
+    splashChannel = std::make_unique<MethodChannel>(application->channels().host(), channel::splash);
     splashChannel->setMethodCallHandler([this](const MethodCall& call, MethodResult result) {
         if (call.method != "dismiss") {
             result.notImplemented();

@@ -13,6 +13,7 @@
 // The title bar is the system's: the window keeps no buttons of its own.
 
 #include "host/splash_window.h"
+#include "runtime/channel_names.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -27,8 +28,6 @@ class App;
 class ChannelValue;
 class Clock;
 class MethodChannel;
-
-inline constexpr char splashChannelName[] = "net.korvane.tessary/splash";
 
 class MainHostWindow : public QMainWindow {
     Q_OBJECT

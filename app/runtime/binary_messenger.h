@@ -12,6 +12,7 @@
 // caller having finished its own work before they run; work that must not
 // re-enter the sender can be queued by the handler itself.
 
+#include "runtime/host_api.h"
 #include "runtime/shared_future.h"
 
 #include <QByteArray>
@@ -73,7 +74,7 @@ private:
 };
 
 // Owns the host's and the App's endpoint of one process.
-class BinaryMessenger {
+class KORVANE_HOST_API BinaryMessenger {
 public:
     BinaryMessenger();
     BinaryMessenger(const BinaryMessenger&) = delete;

@@ -7,6 +7,7 @@
 // invalid UTF-8 (such bytes become U+FFFD).
 
 #include <nlohmann/json.hpp>
+#include "runtime/host_api.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,7 @@ namespace korvane::json {
 // rely on it.
 inline constexpr int maxDepth = 512;
 
-struct ParseError {
+struct KORVANE_HOST_API ParseError {
     enum class Kind { Syntax, TooDeep };
     Kind kind = Kind::Syntax;
     std::size_t offset = 0;  // bytes read when the parser stopped
@@ -34,8 +35,8 @@ struct ParseError {
 
 // The parsed value, or nothing when the text is not one JSON value or nests
 // deeper than `depthLimit` arrays and objects. `error`, when given, says why.
-std::optional<nlohmann::json> parse(std::string_view text, ParseError* error = nullptr,
-                                    int depthLimit = maxDepth) noexcept;
+KORVANE_HOST_API std::optional<nlohmann::json> parse(std::string_view text, ParseError* error = nullptr,
+                                                     int depthLimit = maxDepth) noexcept;
 std::optional<nlohmann::ordered_json> parseOrdered(std::string_view text, ParseError* error = nullptr,
                                                    int depthLimit = maxDepth) noexcept;
 
@@ -47,7 +48,7 @@ std::optional<std::int64_t> toInt64(const nlohmann::ordered_json& value) noexcep
 
 // Compact (indent < 0) or indented text; invalid UTF-8 in strings is written
 // as U+FFFD instead of failing.
-std::string dump(const nlohmann::json& value, int indent = -1);
-std::string dump(const nlohmann::ordered_json& value, int indent = -1);
+KORVANE_HOST_API std::string dump(const nlohmann::json& value, int indent = -1);
+KORVANE_HOST_API std::string dump(const nlohmann::ordered_json& value, int indent = -1);
 
 }  // namespace korvane::json

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+#include "runtime/host_api.h"
 
 namespace korvane {
 
@@ -19,7 +20,7 @@ namespace korvane {
 // Equality is structural and typed: the int 1 and the double 1.0 differ. Doubles
 // compare by value, except that NaN equals NaN, so that a value always equals
 // itself after a trip through a codec.
-class ChannelValue {
+class KORVANE_HOST_API ChannelValue {
 public:
     using List = std::vector<ChannelValue>;
     using Map = std::map<std::string, ChannelValue>;
@@ -71,6 +72,7 @@ private:
     std::variant<std::monostate, bool, std::int64_t, double, std::string, List, Map> data;
 };
 
-std::ostream& operator<<(std::ostream& out, const ChannelValue& value);
+KORVANE_HOST_API bool operator==(const ChannelValue& a, const ChannelValue& b);
+KORVANE_HOST_API std::ostream& operator<<(std::ostream& out, const ChannelValue& value);
 
 }  // namespace korvane

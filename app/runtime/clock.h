@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include "runtime/host_api.h"
 
 #include <chrono>
 #include <cstdint>
@@ -23,7 +24,7 @@ public:
 // Time and timers, injected so that polling, debounces, lock deadlines and OTP
 // ticks can be tested without waiting. Timers fire on the owning thread's event
 // loop (SystemClock) or inside FakeClock::advance.
-class Clock {
+class KORVANE_HOST_API Clock {
 public:
     using Duration = std::chrono::milliseconds;
     using TimePoint = std::chrono::system_clock::time_point;
@@ -58,7 +59,7 @@ public:
 
 // Time stands still until advance() moves it; timers due by then fire in order
 // of their due time (then of their start), each seeing now() at its due time.
-class FakeClock final : public Clock {
+class KORVANE_HOST_API FakeClock final : public Clock {
 public:
     // 2026-01-01T00:00:00Z unless told otherwise.
     explicit FakeClock(TimePoint start = TimePoint(std::chrono::seconds(1767225600)));

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string_view>
+#include "runtime/host_api.h"
 
 namespace korvane {
 
@@ -15,6 +16,6 @@ using ErrorSink = std::function<void(std::string_view message)>;
 void setErrorSink(ErrorSink sink);
 
 // Thread-safe. Never throws.
-void reportError(std::string_view message) noexcept;
+KORVANE_HOST_API void reportError(std::string_view message) noexcept;
 
 }  // namespace korvane

@@ -12,6 +12,7 @@
 
 #include "runtime/binary_messenger.h"
 #include "runtime/channel_value.h"
+#include "runtime/host_api.h"
 #include "runtime/standard_codec.h"
 
 #include <QCoro/QCoroTask>
@@ -33,7 +34,7 @@ inline constexpr char handlerException[] = "handler_exception";
 // later ones are ignored (each returns whether it was taken). When every copy is
 // gone unanswered, the caller receives notImplemented and the dropped result is
 // reported to the error sink.
-class MethodResult {
+class KORVANE_HOST_API MethodResult {
 public:
     using Sink = std::function<void(MethodResponse response)>;
 
@@ -68,11 +69,12 @@ using MethodCoroutine = std::function<QCoro::Task<MethodResponse>(const MethodCa
 // reported as "<context> - <what>" and answered as "handler_exception".
 void guardHandler(const MethodResult& result, const std::string& context, const std::function<void()>& run);
 
-QCoro::Task<> runMethodCoroutine(MethodCoroutine start, MethodCall call, MethodResult result, std::string context);
+KORVANE_HOST_API QCoro::Task<> runMethodCoroutine(MethodCoroutine start, MethodCall call, MethodResult result,
+                                                  std::string context);
 
 }  // namespace detail
 
-class MethodChannel {
+class KORVANE_HOST_API MethodChannel {
 public:
     MethodChannel(MessengerEndpoint& endpoint, std::string name);
     // Calls that arrive after the channel is gone are answered notImplemented;

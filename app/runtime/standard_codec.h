@@ -25,6 +25,7 @@
 // are written but the other side will reject them.
 
 #include "runtime/channel_value.h"
+#include "runtime/host_api.h"
 
 #include <QByteArray>
 
@@ -60,7 +61,7 @@ struct MethodError {
 
 // The answer to a method call: success with a value, an error, or "not
 // implemented" (no handler, or the handler does not know the method).
-class MethodResponse {
+class KORVANE_HOST_API MethodResponse {
 public:
     // notImplemented.
     MethodResponse() = default;
@@ -91,7 +92,7 @@ private:
     MethodError failure;
 };
 
-std::ostream& operator<<(std::ostream& out, const MethodResponse& response);
+KORVANE_HOST_API std::ostream& operator<<(std::ostream& out, const MethodResponse& response);
 
 // Method calls and reply envelopes over the standard message codec.
 //   call:    <method name as string value><arguments value>

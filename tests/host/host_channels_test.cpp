@@ -59,29 +59,29 @@ TEST_F(HostChannelsTest, AnswersEveryMethodInItsShape) {
     platform.managed = R"({"clouds":[]})";
     const std::string folder = *platform.folder;
     const std::vector<Case> cases = {
-        {host_channel::autofill, "getSharedDirectoryPath", {}, MethodResponse::success(folder)},
-        {host_channel::autofill, "getContainerDirectory", {}, MethodResponse::success(folder)},
-        {host_channel::autofill, "clearQuarantine", {}, MethodResponse::success()},
-        {host_channel::autofill, "updateIosStore", ChannelValue::List{1}, MethodResponse::success()},
-        {host_channel::autofill, "addEntryToStore", "x", MethodResponse::success()},
-        {host_channel::autofill, "deleteEntryFromStore", {}, MethodResponse::success()},
-        {host_channel::autofill, "openAutofillSettings", {}, MethodResponse::success()},
-        {host_channel::autofill, "activateApp", {}, MethodResponse::success()},
-        {host_channel::settings, "getUserInterfaceStyle", {}, MethodResponse::success("1")},
-        {host_channel::settings, "getLocalAuthState", {}, MethodResponse::success(0)},
-        {host_channel::settings, "validateBiometricLock", {}, MethodResponse::success(0)},
-        {host_channel::configuration, "getManagedConfiguration", {}, MethodResponse::success(R"({"clouds":[]})")},
-        {host_channel::pellixSettings, "getStringValueInKeystore", "k", MethodResponse::success("v")},
-        {host_channel::pellixSettings, "getStringValueInKeystore", "never", MethodResponse::success()},
-        {host_channel::pellixSettings, "getBoolValueInKeystore", "flag", MethodResponse::success(true)},
-        {host_channel::pellixSettings, "getBoolValueInKeystore", "off", MethodResponse::success(false)},
-        {host_channel::pellixSettings, "getBoolValueInKeystore", "odd", MethodResponse::success()},
-        {host_channel::pellixSettings, "getBoolValueInKeystore", "never", MethodResponse::success()},
-        {host_channel::storage, "getKeyInSecureStorage", "k", MethodResponse::success("v")},
-        {host_channel::storage, "getKeyInSecureStorage", "never", MethodResponse::success()},
-        {host_channel::storage, "updateStore", ChannelValue::Map{{"a", 1}}, MethodResponse::success()},
-        {host_channel::application, "clearClipboard", {}, MethodResponse::success()},
-        {host_channel::application, "copySensitive", "secret", MethodResponse::success()},
+        {channel::autofill, "getSharedDirectoryPath", {}, MethodResponse::success(folder)},
+        {channel::autofill, "getContainerDirectory", {}, MethodResponse::success(folder)},
+        {channel::autofill, "clearQuarantine", {}, MethodResponse::success()},
+        {channel::autofill, "updateIosStore", ChannelValue::List{1}, MethodResponse::success()},
+        {channel::autofill, "addEntryToStore", "x", MethodResponse::success()},
+        {channel::autofill, "deleteEntryFromStore", {}, MethodResponse::success()},
+        {channel::autofill, "openAutofillSettings", {}, MethodResponse::success()},
+        {channel::autofill, "activateApp", {}, MethodResponse::success()},
+        {channel::settings, "getUserInterfaceStyle", {}, MethodResponse::success("1")},
+        {channel::settings, "getLocalAuthState", {}, MethodResponse::success(0)},
+        {channel::settings, "validateBiometricLock", {}, MethodResponse::success(0)},
+        {channel::configuration, "getManagedConfiguration", {}, MethodResponse::success(R"({"clouds":[]})")},
+        {channel::pellixSettings, "getStringValueInKeystore", "k", MethodResponse::success("v")},
+        {channel::pellixSettings, "getStringValueInKeystore", "never", MethodResponse::success()},
+        {channel::pellixSettings, "getBoolValueInKeystore", "flag", MethodResponse::success(true)},
+        {channel::pellixSettings, "getBoolValueInKeystore", "off", MethodResponse::success(false)},
+        {channel::pellixSettings, "getBoolValueInKeystore", "odd", MethodResponse::success()},
+        {channel::pellixSettings, "getBoolValueInKeystore", "never", MethodResponse::success()},
+        {channel::storage, "getKeyInSecureStorage", "k", MethodResponse::success("v")},
+        {channel::storage, "getKeyInSecureStorage", "never", MethodResponse::success()},
+        {channel::storage, "updateStore", ChannelValue::Map{{"a", 1}}, MethodResponse::success()},
+        {channel::application, "clearClipboard", {}, MethodResponse::success()},
+        {channel::application, "copySensitive", "secret", MethodResponse::success()},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(call(c.channel, c.method, c.arguments), c.expected) << c.channel << " " << c.method;
@@ -95,17 +95,17 @@ TEST_F(HostChannelsTest, RejectsArgumentsOfTheWrongShape) {
     const MethodResponse pair =
         MethodResponse::error("INVALID_ARGUMENT", "Expected a list of two strings (key, value)");
     const std::vector<Case> cases = {
-        {host_channel::autoType, "autoType", {}, required},
-        {host_channel::autoType, "autoType", ChannelValue::List{"a"}, required},
-        {host_channel::application, "copySensitive", 42, string},
-        {host_channel::application, "copySensitive", {}, string},
-        {host_channel::pellixSettings, "getStringValueInKeystore", 1, string},
-        {host_channel::pellixSettings, "getBoolValueInKeystore", ChannelValue::List{"k"}, string},
-        {host_channel::storage, "getKeyInSecureStorage", {}, string},
-        {host_channel::pellixSettings, "storeStringKeyInKeystore", ChannelValue::List{"k"}, pair},
-        {host_channel::pellixSettings, "storeStringKeyInKeystore", ChannelValue::List{"k", 1}, pair},
-        {host_channel::storage, "storeKeyInSecureStorage", ChannelValue::List{"k", "v", "w"}, pair},
-        {host_channel::storage, "storeKeyInSecureStorage", "k", pair},
+        {channel::autoType, "autoType", {}, required},
+        {channel::autoType, "autoType", ChannelValue::List{"a"}, required},
+        {channel::application, "copySensitive", 42, string},
+        {channel::application, "copySensitive", {}, string},
+        {channel::pellixSettings, "getStringValueInKeystore", 1, string},
+        {channel::pellixSettings, "getBoolValueInKeystore", ChannelValue::List{"k"}, string},
+        {channel::storage, "getKeyInSecureStorage", {}, string},
+        {channel::pellixSettings, "storeStringKeyInKeystore", ChannelValue::List{"k"}, pair},
+        {channel::pellixSettings, "storeStringKeyInKeystore", ChannelValue::List{"k", 1}, pair},
+        {channel::storage, "storeKeyInSecureStorage", ChannelValue::List{"k", "v", "w"}, pair},
+        {channel::storage, "storeKeyInSecureStorage", "k", pair},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(call(c.channel, c.method, c.arguments), c.expected)
@@ -118,16 +118,16 @@ TEST_F(HostChannelsTest, RejectsArgumentsOfTheWrongShape) {
 
 TEST_F(HostChannelsTest, AnswersNotImplementedToEveryOtherMethod) {
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {host_channel::autofill, "unknown"},
-        {host_channel::autoType, "getAccessibilityPermission"},
-        {host_channel::autoType, "saveCurrentApp"},
-        {host_channel::settings, "unknown"},
-        {host_channel::configuration, "unknown"},
-        {host_channel::pellixSettings, "openAppPermissions"},
-        {host_channel::storage, "replaceCredentialIdentities"},
-        {host_channel::desktopMultiWindow, "presentQuickAccessWindowForMacOS"},
-        {host_channel::application, "onDockClicked"},
-        {host_channel::screenLock, "onLockStateChanged"},
+        {channel::autofill, "unknown"},
+        {channel::autoType, "getAccessibilityPermission"},
+        {channel::autoType, "saveCurrentApp"},
+        {channel::settings, "unknown"},
+        {channel::configuration, "unknown"},
+        {channel::pellixSettings, "openAppPermissions"},
+        {channel::storage, "replaceCredentialIdentities"},
+        {channel::desktopMultiWindow, "presentQuickAccessWindowForMacOS"},
+        {channel::application, "onDockClicked"},
+        {channel::screenLock, "onLockStateChanged"},
     };
     for (const auto& [channel, method] : cases) {
         EXPECT_TRUE(call(channel, method).isNotImplemented()) << channel << " " << method;
@@ -136,32 +136,32 @@ TEST_F(HostChannelsTest, AnswersNotImplementedToEveryOtherMethod) {
 }
 
 TEST_F(HostChannelsTest, KeychainWritesReadBackAndReplace) {
-    EXPECT_EQ(call(host_channel::pellixSettings, "storeStringKeyInKeystore", ChannelValue::List{"k", "v"}),
+    EXPECT_EQ(call(channel::pellixSettings, "storeStringKeyInKeystore", ChannelValue::List{"k", "v"}),
               MethodResponse::success(true));
-    EXPECT_EQ(call(host_channel::storage, "getKeyInSecureStorage", "k"), MethodResponse::success("v"));
-    EXPECT_EQ(call(host_channel::storage, "storeKeyInSecureStorage", ChannelValue::List{"k", "w"}),
+    EXPECT_EQ(call(channel::storage, "getKeyInSecureStorage", "k"), MethodResponse::success("v"));
+    EXPECT_EQ(call(channel::storage, "storeKeyInSecureStorage", ChannelValue::List{"k", "w"}),
               MethodResponse::success());
-    EXPECT_EQ(call(host_channel::pellixSettings, "getStringValueInKeystore", "k"), MethodResponse::success("w"));
+    EXPECT_EQ(call(channel::pellixSettings, "getStringValueInKeystore", "k"), MethodResponse::success("w"));
 
     // A refused write: false on the one channel, null on the other; a refused
     // read is no value.
     platform.store->setFailWrites(true);
-    EXPECT_EQ(call(host_channel::pellixSettings, "storeStringKeyInKeystore", ChannelValue::List{"k", "x"}),
+    EXPECT_EQ(call(channel::pellixSettings, "storeStringKeyInKeystore", ChannelValue::List{"k", "x"}),
               MethodResponse::success(false));
-    EXPECT_EQ(call(host_channel::storage, "storeKeyInSecureStorage", ChannelValue::List{"k", "x"}),
+    EXPECT_EQ(call(channel::storage, "storeKeyInSecureStorage", ChannelValue::List{"k", "x"}),
               MethodResponse::success());
     platform.store->setFailReads(true);
-    EXPECT_EQ(call(host_channel::pellixSettings, "getStringValueInKeystore", "k"), MethodResponse::success());
+    EXPECT_EQ(call(channel::pellixSettings, "getStringValueInKeystore", "k"), MethodResponse::success());
     EXPECT_EQ(platform.store->item("k"), "w");
 }
 
 TEST_F(HostChannelsTest, AnswersTheDarkAppearanceAndMissingFolderAndConfiguration) {
     platform.dark = true;
     platform.folder.reset();
-    EXPECT_EQ(call(host_channel::settings, "getUserInterfaceStyle"), MethodResponse::success("0"));
-    EXPECT_EQ(call(host_channel::autofill, "getSharedDirectoryPath"), MethodResponse::success());
-    EXPECT_EQ(call(host_channel::autofill, "getContainerDirectory"), MethodResponse::success());
-    EXPECT_EQ(call(host_channel::configuration, "getManagedConfiguration"), MethodResponse::success());
+    EXPECT_EQ(call(channel::settings, "getUserInterfaceStyle"), MethodResponse::success("0"));
+    EXPECT_EQ(call(channel::autofill, "getSharedDirectoryPath"), MethodResponse::success());
+    EXPECT_EQ(call(channel::autofill, "getContainerDirectory"), MethodResponse::success());
+    EXPECT_EQ(call(channel::configuration, "getManagedConfiguration"), MethodResponse::success());
 }
 
 TEST_F(HostChannelsTest, SendsSystemEventsToApp) {
@@ -172,9 +172,9 @@ TEST_F(HostChannelsTest, SendsSystemEventsToApp) {
             result.success();
         };
     };
-    MethodChannel screenLock(messenger.app(), host_channel::screenLock);
-    MethodChannel application(messenger.app(), host_channel::application);
-    MethodChannel links(messenger.app(), host_channel::appLinks);
+    MethodChannel screenLock(messenger.app(), channel::screenLock);
+    MethodChannel application(messenger.app(), channel::application);
+    MethodChannel links(messenger.app(), channel::appLinks);
     screenLock.setMethodCallHandler(record("screen_lock"));
     application.setMethodCallHandler(record("application"));
     links.setMethodCallHandler(record("app_links"));

@@ -19,7 +19,7 @@ namespace {
 class MainHostWindowTest : public testing::Test {
 protected:
     MethodResponse callSplash(const std::string& method, ChannelValue argument = {}) {
-        MethodChannel app(window.app().channels().app(), splashChannelName);
+        MethodChannel app(window.app().channels().app(), channel::splash);
         return test::waitForResult(app.invokeMethod(method, std::move(argument)));
     }
 

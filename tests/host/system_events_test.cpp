@@ -39,6 +39,8 @@ TEST(ScreenStateFilter, TellsEachChangeOnceInOrder) {
 TEST(SystemEventWatcher, ForwardsTheScreenSaversActiveChangedOnce) {
     QDBusConnection session = QDBusConnection::sessionBus();
     if (!session.isConnected()) {
+        // The suite also runs this case on a bus of its own, where it must run.
+        ASSERT_FALSE(qEnvironmentVariableIsSet("KORVANE_REQUIRE_SESSION_BUS")) << "no session bus";
         GTEST_SKIP() << "no session bus";
     }
     Recorded recorded;

@@ -23,6 +23,7 @@
 // number.
 
 #include <QString>
+#include "runtime/host_api.h"
 
 #include <sys/types.h>
 
@@ -84,7 +85,7 @@ PolicyMetadata policyMetadata(Policies policy);
 // A bool policy's flag or an int policy's number.
 using PolicyValue = std::variant<bool, std::int64_t>;
 
-class PolicyManager {
+class KORVANE_HOST_API PolicyManager {
 public:
     struct Sources {
         // The administrator's folder: "/etc/korvane".

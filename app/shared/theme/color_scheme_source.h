@@ -5,6 +5,7 @@
 // the lightness of the platform palette the application started with. The
 // host's appearance answer reads the same source.
 
+#include "runtime/host_api.h"
 #include "runtime/provider_container.h"
 #include "shared/theme/extensions/app_theme.h"
 
@@ -17,7 +18,7 @@
 
 namespace korvane {
 
-class ColorSchemeSource : public QObject {
+class KORVANE_HOST_API ColorSchemeSource : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -38,7 +39,7 @@ Brightness brightnessFrom(std::optional<std::uint32_t> portalColorScheme, const 
 // The session's portal, read without blocking and followed through its
 // SettingChanged signal; the palette of the platform theme until it answers,
 // and for good when there is no portal.
-class SystemColorScheme : public ColorSchemeSource {
+class KORVANE_HOST_API SystemColorScheme : public ColorSchemeSource {
     Q_OBJECT
 public:
     explicit SystemColorScheme(QObject* parent = nullptr);

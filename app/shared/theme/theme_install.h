@@ -4,6 +4,7 @@
 // embedded fonts, the kit's style and the default palette and font. Windows
 // then carry their own theme through their root scope.
 
+#include "runtime/host_api.h"
 #include "shared/theme/extensions/app_theme.h"
 
 #include <QStringList>
@@ -13,7 +14,7 @@ namespace korvane {
 // The families of the fonts the application carries (Open Sans in three
 // weights, DejaVu Sans Mono and KorvaneIcons), registered on first call. Text
 // renders from these files, whatever the system's font configuration offers.
-QStringList installEmbeddedFonts();
+KORVANE_HOST_API QStringList installEmbeddedFonts();
 
 // Fonts, style, palette and the default font of the application; the default
 // theme is `theme` (light unless told). Safe to call again.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/channel_names.h"
+
 #include <QCoro/QCoroTask>
 
 #include <optional>
@@ -19,7 +21,7 @@ public:
 
 class AutofillUtils {
 public:
-    static constexpr char channelName[] = "net.korvane.pellix/autofill";
+    static constexpr const char* channelName = channel::autofill;
     static constexpr char getSharedDirectoryPathMethod[] = "getSharedDirectoryPath";
 
     // Asks the host, through the App's endpoint, for the directory shared with

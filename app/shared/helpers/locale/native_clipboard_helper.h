@@ -1,6 +1,8 @@
 #pragma once
 
+#include "runtime/channel_names.h"
 #include "runtime/clock.h"
+#include "runtime/host_api.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -24,9 +26,9 @@ struct ClipboardCopyOptions {
 // the host cannot, it is put on the clipboard here with the same mark. Clearing
 // touches the clipboard only while it still holds the last sensitive text we
 // put there, so a text the user copied since is never wiped. UI thread only.
-class NativeClipboardHelper {
+class KORVANE_HOST_API NativeClipboardHelper {
 public:
-    static constexpr char channelName[] = "net.korvane.authenticator/application";
+    static constexpr const char* channelName = channel::application;
     static constexpr char copySensitiveMethod[] = "copySensitive";
     static constexpr char clearClipboardMethod[] = "clearClipboard";
     // KDE's convention, honoured by Klipper and other clipboard managers: an

@@ -22,6 +22,7 @@
 // own failures go to the developer console (Qt's log), never into the file.
 
 #include <QString>
+#include "runtime/host_api.h"
 
 #include <optional>
 #include <string>
@@ -52,7 +53,7 @@ public:
     virtual bool openWithDefaultApplication(const QString& path, const QString& mimeType);
 };
 
-class LogHelper {
+class KORVANE_HOST_API LogHelper {
 public:
     LogHelper() = delete;
 

@@ -6,6 +6,7 @@
 // the keyring cannot be reached, operations fail and say so.
 
 #include <QCoro/QCoroTask>
+#include "runtime/host_api.h"
 
 #include <map>
 #include <memory>
@@ -70,7 +71,7 @@ public:
 
 // Keys are plain texts (a space id, "company-key-<id>", "autofillKey" ...);
 // values are UTF-8 texts, stored byte for byte.
-class SecureStore {
+class KORVANE_HOST_API SecureStore {
 public:
     virtual ~SecureStore() = default;
 
@@ -98,11 +99,12 @@ public:
 inline constexpr char kSecretServiceSchema[] = "net.korvane.PasswordManager";
 inline constexpr char kSecretServiceApplication[] = "korvane-password-manager";
 
-std::shared_ptr<SecureStore> makeSecretServiceStore(std::string application = kSecretServiceApplication);
+KORVANE_HOST_API std::shared_ptr<SecureStore> makeSecretServiceStore(
+    std::string application = kSecretServiceApplication);
 
 // Keeps items in memory for tests. Answers at once. Each kind of operation can
 // be made to fail, to exercise the callers' error paths.
-class InMemorySecureStore final : public SecureStore {
+class KORVANE_HOST_API InMemorySecureStore final : public SecureStore {
 public:
     QCoro::Task<SecureReadResult> read(std::string key) override;
     QCoro::Task<SecureWriteResult> write(std::string key, std::string value) override;

@@ -128,13 +128,13 @@ std::optional<std::string> optionalText(const ChannelValue& value) {
 
 NativeService::NativeService(Dependencies dependencies)
     : deps(std::move(dependencies)),
-      credentialsExchangeChannel(deps.app, native_channel::credentialsExchange),
-      pushChannel(deps.app, native_channel::push),
-      ombrixChannel(deps.app, native_channel::ombrix),
-      applicationChannel(deps.app, native_channel::application),
-      settingsChannel(deps.app, native_channel::pellixSettings),
-      lifecycleChannel(deps.app, native_channel::lifecycle),
-      storageChannel(deps.app, native_channel::storage) {}
+      credentialsExchangeChannel(deps.app, channel::credentialsExchange),
+      pushChannel(deps.app, channel::push),
+      ombrixChannel(deps.app, channel::ombrix),
+      applicationChannel(deps.app, channel::application),
+      settingsChannel(deps.app, channel::pellixSettings),
+      lifecycleChannel(deps.app, channel::lifecycle),
+      storageChannel(deps.app, channel::storage) {}
 
 NativeService::~NativeService() = default;
 

@@ -24,6 +24,7 @@
 // which only the phone layout raises, so on the desktop they stay idle.
 
 #include "mobile/tessary/core/services/native_environment.h"
+#include "runtime/channel_names.h"
 #include "runtime/channel_value.h"
 #include "runtime/clock.h"
 #include "runtime/lifetime.h"
@@ -44,16 +45,6 @@ class ApplicationNotifier;
 class MessengerEndpoint;
 class PreferenceStore;
 class SecureStore;
-
-namespace native_channel {
-inline constexpr char credentialsExchange[] = "net.korvane.authenticator/credentials_exchange";
-inline constexpr char push[] = "net.korvane.authenticator/push";
-inline constexpr char ombrix[] = "net.korvane.authenticator/ombrix";
-inline constexpr char application[] = "net.korvane.authenticator/application";
-inline constexpr char pellixSettings[] = "net.korvane.pellix/settings";
-inline constexpr char lifecycle[] = "net.korvane.authenticator/lifecycle";
-inline constexpr char storage[] = "net.korvane.authenticator/storage";
-}  // namespace native_channel
 
 class NativeService {
 public:

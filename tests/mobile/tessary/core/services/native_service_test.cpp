@@ -46,14 +46,14 @@ protected:
 };
 
 TEST_F(NativeServiceTest, MethodsAChannelDoesNotNameAreAnsweredWithNull) {
-    for (const auto* channel : {native_channel::credentialsExchange, native_channel::push, native_channel::application,
-                                native_channel::pellixSettings}) {
+    for (const auto* channel :
+         {channel::credentialsExchange, channel::push, channel::application, channel::pellixSettings}) {
         const auto answer = call(channel, "somethingElse", List{1, 2});
         EXPECT_TRUE(answer.isSuccess()) << channel;
         EXPECT_TRUE(answer.value().isNull()) << channel;
     }
     // The approval channel answers the integer one.
-    EXPECT_EQ(call(native_channel::ombrix, "somethingElse").value(), ChannelValue(1));
+    EXPECT_EQ(call(channel::ombrix, "somethingElse").value(), ChannelValue(1));
 }
 
 TEST_F(NativeServiceTest, WrongArgumentTypesFailWithAnErrorReply) {
@@ -65,17 +65,17 @@ TEST_F(NativeServiceTest, WrongArgumentTypesFailWithAnErrorReply) {
         {"openSavedEntry", Map{}},
     };
     for (const auto& [method, arguments] : cases) {
-        const auto answer = call(native_channel::push, method, arguments);
+        const auto answer = call(channel::push, method, arguments);
         EXPECT_TRUE(answer.isError()) << method << " " << arguments;
     }
     EXPECT_TRUE(environment.banners.empty());
-    EXPECT_TRUE(call(native_channel::credentialsExchange, "onImportedCredentials", List{}).isError());
+    EXPECT_TRUE(call(channel::credentialsExchange, "onImportedCredentials", List{}).isError());
 }
 
 TEST_F(NativeServiceTest, NotificationBannerOpensTheMessageWhenTapped) {
     seedSpaces();
-    const auto answer = call(native_channel::push, "showZarvixNotification",
-                             List{ChannelValue(), ChannelValue(), "", "message-9", "uid-1"});
+    const auto answer =
+        call(channel::push, "showZarvixNotification", List{ChannelValue(), ChannelValue(), "", "message-9", "uid-1"});
     EXPECT_TRUE(answer.isSuccess());
     EXPECT_TRUE(answer.value().isNull());
     ASSERT_EQ(environment.banners.size(), 1U);
@@ -93,7 +93,7 @@ TEST_F(NativeServiceTest, MessageFromNotificationWaitsForTheNavigatorAtMostTenSe
     seedSpaces();
     notifier.complete();
     environment.navigatorMounted = false;
-    MethodChannel host(messenger.host(), native_channel::push);
+    MethodChannel host(messenger.host(), channel::push);
     auto task = host.invokeMethod("showMessageFromNotification", List{"m1", "uid-1"});
     clock.advance(std::chrono::milliseconds(9500));
     EXPECT_TRUE(environment.opened.empty());
@@ -103,7 +103,7 @@ TEST_F(NativeServiceTest, MessageFromNotificationWaitsForTheNavigatorAtMostTenSe
 
     // Without a navigator context nothing opens.
     environment.navigatorContext = false;
-    call(native_channel::push, "showMessageFromNotification", List{"m2", "uid-1"});
+    call(channel::push, "showMessageFromNotification", List{"m2", "uid-1"});
     EXPECT_EQ(environment.opened.size(), 1U);
 }
 
@@ -119,7 +119,7 @@ TEST_F(NativeServiceTest, OpenSavedEntryFindsTheSpaceOfItsKind) {
     };
     for (const auto& [arguments, expected] : cases) {
         environment.opened.clear();
-        const auto answer = call(native_channel::push, "openSavedEntry", arguments);
+        const auto answer = call(channel::push, "openSavedEntry", arguments);
         EXPECT_TRUE(answer.isSuccess());
         EXPECT_TRUE(answer.value().isNull());
         EXPECT_EQ(environment.opened, expected) << ChannelValue(arguments);
@@ -133,32 +133,31 @@ TEST_F(NativeServiceTest, OnTheDesktopTheFlowsStayIdle) {
     ApplicationNotifier desktopNotifier;
     NativeService desktopService{{desktopMessenger.app(), desktopNotifier, desktop, preferences, clock, store}};
     desktopService.setupNativeListener();
-    MethodChannel host(desktopMessenger.host(), native_channel::ombrix);
+    MethodChannel host(desktopMessenger.host(), channel::ombrix);
     auto prompt = host.invokeMethod("signPrompt", List{"handle", "t", "m", "en"});
     clock.advance(std::chrono::seconds(2));
     EXPECT_EQ(waitForResult(prompt).value(), ChannelValue(List{}));
-    MethodChannel application(desktopMessenger.host(), native_channel::application);
+    MethodChannel application(desktopMessenger.host(), channel::application);
     EXPECT_TRUE(waitForResult(application.invokeMethod("onDockClicked")).value().isNull());
 }
 
 TEST_F(NativeServiceTest, ApplicationChannel) {
-    EXPECT_TRUE(call(native_channel::application, "onDockClicked").value().isNull());
+    EXPECT_TRUE(call(channel::application, "onDockClicked").value().isNull());
     EXPECT_EQ(environment.mainWindowShown, 1);
-    EXPECT_TRUE(call(native_channel::application, "onWindowClose").value().isNull());
+    EXPECT_TRUE(call(channel::application, "onWindowClose").value().isNull());
     EXPECT_EQ(environment.exits, 1);
 }
 
 TEST_F(NativeServiceTest, ImportedCredentialsAreNotImportedYet) {
     environment.offline = true;
-    EXPECT_TRUE(
-        call(native_channel::credentialsExchange, "onImportedCredentials", Map{{"items", List{}}}).value().isNull());
+    EXPECT_TRUE(call(channel::credentialsExchange, "onImportedCredentials", Map{{"items", List{}}}).value().isNull());
     ASSERT_EQ(environment.bars.size(), 1U);
     EXPECT_EQ(environment.bars[0].text, "Please go online to import data.");
     EXPECT_EQ(environment.bars[0].duration, std::chrono::seconds(3));
 
     environment.offline = false;
     notifier.complete();
-    call(native_channel::credentialsExchange, "onImportedCredentials", Map{});
+    call(channel::credentialsExchange, "onImportedCredentials", Map{});
     ASSERT_EQ(environment.bars.size(), 2U);
     EXPECT_EQ(environment.bars[1].text, "Please add a tessary before importing data.");
 }
@@ -169,16 +168,14 @@ TEST_F(NativeServiceTest, PermissionListenerReplacesTheSettingsHandler) {
         ++permissionChanges;
         return []() -> QCoro::Task<> { co_return; }();
     });
-    EXPECT_TRUE(
-        call(native_channel::pellixSettings, "showZarvixNotification", List{"t", "b", "", "m", "u"}).value().isNull());
+    EXPECT_TRUE(call(channel::pellixSettings, "showZarvixNotification", List{"t", "b", "", "m", "u"}).value().isNull());
     EXPECT_TRUE(environment.banners.empty());
-    EXPECT_TRUE(call(native_channel::pellixSettings, "notifyPermissionChange").value().isNull());
+    EXPECT_TRUE(call(channel::pellixSettings, "notifyPermissionChange").value().isNull());
     EXPECT_EQ(permissionChanges, 1);
 }
 
 TEST_F(NativeServiceTest, SettingsChannelShowsTheBannerUntilReplaced) {
-    EXPECT_TRUE(
-        call(native_channel::pellixSettings, "showZarvixNotification", List{"T", "B", "", "m", "u"}).value().isNull());
+    EXPECT_TRUE(call(channel::pellixSettings, "showZarvixNotification", List{"T", "B", "", "m", "u"}).value().isNull());
     ASSERT_EQ(environment.banners.size(), 1U);
     EXPECT_EQ(environment.banners[0], (std::pair<std::string, std::string>{"T", "B"}));
 }
@@ -221,7 +218,7 @@ TEST_F(NativeServiceTest, ExportCredentialsAnswersTrueOnlyForTrue) {
         environment.bars.clear();
         std::optional<HostAnswers> host;
         if (c.answer) {
-            host.emplace(messenger.host(), native_channel::credentialsExchange, *c.answer);
+            host.emplace(messenger.host(), channel::credentialsExchange, *c.answer);
         }
         const bool exported = waitForResult(service.exportCredentials(Map{{"format", "cxf"}}));
         EXPECT_EQ(exported, std::string(c.name) == "true");
@@ -245,9 +242,9 @@ TEST_F(NativeServiceTest, CallsToTheHost) {
     EXPECT_THROW(waitForResult(service.openAppPermissions()), std::runtime_error);
     EXPECT_THROW(waitForResult(service.replaceMacOsCredentialIdentities({})), std::runtime_error);
 
-    HostAnswers lifecycle(messenger.host(), native_channel::lifecycle, MethodResponse::success());
-    HostAnswers storage(messenger.host(), native_channel::storage, MethodResponse::success());
-    HostAnswers settings(messenger.host(), native_channel::pellixSettings, MethodResponse::success(true));
+    HostAnswers lifecycle(messenger.host(), channel::lifecycle, MethodResponse::success());
+    HostAnswers storage(messenger.host(), channel::storage, MethodResponse::success());
+    HostAnswers settings(messenger.host(), channel::pellixSettings, MethodResponse::success(true));
     waitForResult(service.signalNativeReady());
     ASSERT_EQ(lifecycle.calls.size(), 1U);
     EXPECT_EQ(lifecycle.calls[0], (MethodCall{"native_ready", {}}));

@@ -53,7 +53,7 @@ protected:
     test::FakeNativeEnvironment environment;
     ApplicationNotifier notifier;
     NativeService service{{messenger.app(), notifier, environment, preferences, clock, store}};
-    MethodChannel host{messenger.host(), native_channel::ombrix};
+    MethodChannel host{messenger.host(), channel::ombrix};
 };
 
 TEST_F(PushApprovalTest, PlainPromptAsksWithTheRequestLanguage) {
