@@ -186,8 +186,24 @@ bool sameUser(const std::optional<business::Audit>& audit, std::string_view user
 DecryptedEntry::DecryptedEntry() = default;
 DecryptedEntry::DecryptedEntry(const DecryptedEntry&) = default;
 DecryptedEntry::DecryptedEntry(DecryptedEntry&&) noexcept = default;
-DecryptedEntry& DecryptedEntry::operator=(const DecryptedEntry&) = default;
-DecryptedEntry& DecryptedEntry::operator=(DecryptedEntry&&) noexcept = default;
+DecryptedEntry& DecryptedEntry::operator=(const DecryptedEntry& other) {
+    if (this != &other) {
+        // Copied first, so a copy that fails leaves this entry as it was.
+        DecryptedEntry copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+DecryptedEntry& DecryptedEntry::operator=(DecryptedEntry&& other) noexcept {
+    if (this != &other) {
+        // Overwritten in place, a longer old value would leave its tail in
+        // the reused buffers.
+        wipeSecrets();
+        DecryptedEntryFields::operator=(std::move(other));
+    }
+    return *this;
+}
 DecryptedEntry::~DecryptedEntry() {
     // Whoever lets an entry go (a list dropped on lock or sign-out, a form
     // closed, a search result replaced) leaves no clear secret behind.

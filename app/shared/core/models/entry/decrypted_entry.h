@@ -62,7 +62,9 @@ public:
                                     std::optional<std::string> subType) const = 0;
 };
 
-struct DecryptedEntry : business::Entry {
+// The members of a decrypted entry (DecryptedEntry below adds its operations
+// and wipes the secrets of a value it replaces or lets go).
+struct DecryptedEntryFields : business::Entry {
     // The decrypted content; none when it could not be decrypted or read
     // (the entry builders then set UnhealthyFlags::Corrupt).
     std::optional<schema::Connection> connection;
@@ -96,10 +98,13 @@ struct DecryptedEntry : business::Entry {
     // None: not decided yet.
     std::optional<bool> resolvedCanViewPassword;
     std::optional<bool> resolvedCanViewSensitive;
+};
 
+struct DecryptedEntry : DecryptedEntryFields {
     DecryptedEntry();
     DecryptedEntry(const DecryptedEntry&);
     DecryptedEntry(DecryptedEntry&&) noexcept;
+    // Assigning over an entry wipes the secrets it held first.
     DecryptedEntry& operator=(const DecryptedEntry&);
     DecryptedEntry& operator=(DecryptedEntry&&) noexcept;
     ~DecryptedEntry();
