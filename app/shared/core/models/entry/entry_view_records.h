@@ -3,18 +3,23 @@
 // Small records that carry one piece of a decrypted entry in the shape a list
 // row, a tile or a keyed notifier wants: the credential group of an entry,
 // one row of a password list, one security question, and the inputs of the
-// one-time-password tile for an item of a password list. The parameters of an
+// one-time-password tile for an item of a password list, and the flags of the
+// desktop password-list rows. The parameters of an
 // entry's one-time-password generator (OneTimePassword) are with the entry's
 // OTP readers (entry_otp.h).
 //
 // Rows holding a revealed password keep it only while the row lives; the
 // rows are rebuilt from the entry, never stored.
 
+#include "runtime/clock.h"
 #include "schema/records/data_entry_connection.h"
 #include "schema/records/password_list_item.h"
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +55,78 @@ struct PasswordListItemVm {
     // One row per item of the credential's password list (a null item gives
     // an empty row), its password taken from the item's "SafePassword".
     static std::vector<PasswordListItemVm> rowsOf(const schema::CredentialsConnection* credentials);
+};
+
+// The rows of the desktop password-list views keep view flags around the
+// same item and password: the reveal button flips isRevealed; a copy sets
+// isCopied for one second (PasswordListRows::markCopied); on the cloud-vault
+// list isResolved says the row's password was fetched already, so revealing
+// or copying fetches it only once.
+struct ZarvixPasswordListRowVm {
+    bool isRevealed = false;
+    schema::PasswordListItem item;
+    std::optional<std::string> safePassword;
+    bool isCopied = false;
+};
+
+struct CloudPasswordListRowVm {
+    bool isRevealed = false;
+    bool isResolved = false;
+    schema::PasswordListItem item;
+    std::optional<std::string> safePassword;
+    bool isCopied = false;
+};
+
+// The rows of one desktop password list with their flags. A copy marks its
+// row copied and clears the mark one second later, whatever happens to the
+// row in between (revealed, copied again); the timers end with the list.
+// onChanged is called after every change of a flag.
+template <typename Row>
+class PasswordListRows {
+public:
+    PasswordListRows(Clock& listClock, std::vector<Row> listRows) : clock(listClock), rowList(std::move(listRows)) {}
+    PasswordListRows(const PasswordListRows&) = delete;
+    PasswordListRows& operator=(const PasswordListRows&) = delete;
+
+    const std::vector<Row>& rows() const { return rowList; }
+    std::vector<Row>& rows() { return rowList; }
+
+    void toggleRevealed(std::size_t index) {
+        if (index < rowList.size()) {
+            rowList[index].isRevealed = !rowList[index].isRevealed;
+            notify();
+        }
+    }
+
+    // The view puts the password on the clipboard (as a sensitive value, with
+    // its clearing timer) and calls this.
+    void markCopied(std::size_t index) {
+        if (index >= rowList.size()) {
+            return;
+        }
+        rowList[index].isCopied = true;
+        notify();
+        std::erase_if(timers, [](const std::unique_ptr<ClockTimer>& timer) { return !timer->isActive(); });
+        timers.push_back(clock.singleShot(std::chrono::seconds(1), [this, index] {
+            if (index < rowList.size()) {
+                rowList[index].isCopied = false;
+                notify();
+            }
+        }));
+    }
+
+    std::function<void()> onChanged;
+
+private:
+    void notify() {
+        if (onChanged) {
+            onChanged();
+        }
+    }
+
+    Clock& clock;
+    std::vector<Row> rowList;
+    std::vector<std::unique_ptr<ClockTimer>> timers;
 };
 
 // One security question of a data entry.

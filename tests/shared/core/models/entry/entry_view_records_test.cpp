@@ -1,5 +1,6 @@
 #include "shared/core/models/entry/entry_view_records.h"
 
+#include "runtime/clock.h"
 #include "schema/records/credentials_connection.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,34 @@ TEST(PasswordListRows, OneRowPerItemWithItsPassword) {
     const PasswordListItemVm added = PasswordListItemVm::empty();
     EXPECT_FALSE(added.safePassword);
     EXPECT_TRUE(added.item.setMembers().empty());
+}
+
+TEST(PasswordListRows, ACopyMarksItsRowForOneSecondWhateverHappensMeanwhile) {
+    FakeClock clock;
+    std::vector<CloudPasswordListRowVm> initial(2);
+    PasswordListRows<CloudPasswordListRowVm> list(clock, std::move(initial));
+    int changes = 0;
+    list.onChanged = [&changes] { ++changes; };
+
+    list.markCopied(0);
+    EXPECT_TRUE(list.rows()[0].isCopied);
+    clock.advance(std::chrono::milliseconds(600));
+    // Revealing and copying again in between do not move the end of the mark.
+    list.toggleRevealed(0);
+    list.markCopied(0);
+    clock.advance(std::chrono::milliseconds(399));
+    EXPECT_TRUE(list.rows()[0].isCopied);
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_FALSE(list.rows()[0].isCopied);
+    EXPECT_TRUE(list.rows()[0].isRevealed);
+    EXPECT_FALSE(list.rows()[1].isCopied);
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(list.rows()[0].isCopied);
+    EXPECT_EQ(changes, 5);
+
+    // A row past the end is ignored.
+    list.markCopied(7);
+    EXPECT_EQ(changes, 5);
 }
 
 }  // namespace
