@@ -262,17 +262,27 @@ TEST(DateHelperRelative, ExpirationStatusRoundsToTheNearestUnit) {
     const FakeClock clock;
     // Unlike the "ago" texts, units keep the case of their translation.
     const std::pair<std::chrono::seconds, const char*> cases[] = {
-        {30s, "in 0 minutes"},           {1min, "in 1 minute"},
-        {59min + 59s, "in 59 minutes"},  {60min, "in 1 hour"},
-        {89min + 59s, "in 1 hour"},      {90min, "in 2 hours"},
-        {23h + 45min, "in 24 hours"},    {24h, "in 1 Day"},
-        {24h + 11h + 59min, "in 1 Day"}, {24h + 12h, "in 2 Days"},
-        {29 * 24h + 13h, "in 30 Days"},  {30 * 24h, "in 1 Month"},
-        {44 * 24h, "in 1 Month"},        {45 * 24h, "in 2 Months"},
-        {364 * 24h, "in 12 Months"},     {365 * 24h, "in 1 year"},
-        {546 * 24h, "in 1 year"},        {547 * 24h, "in 1 year"},
-        {548 * 24h, "in 2 years"},       {-2h, "2 hours ago"},
-        {-3 * 24h, "3 days ago"},        {-30s, "now"},
+        {30s, "in 0 minutes"},
+        {1min, "in 1 minute"},
+        {59min + 59s, "in 59 minutes"},
+        {60min, "in 1 hour"},
+        {89min + 59s, "in 1 hour"},
+        {90min, "in 2 hours"},
+        {23h + 45min, "in 24 hours"},
+        {24h, "in 1 Day"},
+        {24h + 11h + 59min, "in 1 Day"},
+        {24h + 12h, "in 2 Days"},
+        {29 * 24h + 13h, "in 30 Days"},
+        {30 * 24h, "in 1 Month"},
+        {44 * 24h, "in 1 Month"},
+        {45 * 24h, "in 2 Months"},
+        {364 * 24h, "in 12 Months"},
+        {365 * 24h, "in 1 year"},
+        {547 * 24h, "in 1 year"},
+        {548 * 24h, "in 2 years"},
+        {-2h, "2 hours ago"},
+        {-3 * 24h, "3 days ago"},
+        {-30s, "now"},
     };
     for (const auto& [left, expected] : cases) {
         const QDateTime expiry = clock.currentDateTimeUtc().addSecs(left.count());
