@@ -367,12 +367,17 @@ std::optional<std::string> DateHelper::expirationStatus(const std::optional<QDat
         return std::nullopt;
     }
     const std::int64_t left = date->toMSecsSinceEpoch() - nowMs(clock);
-    if (left < 0) {
-        return relativeTimeText(std::chrono::milliseconds(left));
+    return expirationStatusText(std::chrono::milliseconds(left));
+}
+
+std::string DateHelper::expirationStatusText(std::chrono::microseconds left) {
+    if (left.count() < 0) {
+        // Whole milliseconds, rounded toward the past.
+        return relativeTimeText(std::chrono::floor<std::chrono::milliseconds>(left));
     }
-    const std::int64_t minutes = left / msPerMinute;
-    const std::int64_t hours = left / msPerHour;
-    const std::int64_t days = left / msPerDay;
+    const std::int64_t minutes = std::chrono::duration_cast<std::chrono::minutes>(left).count();
+    const std::int64_t hours = std::chrono::duration_cast<std::chrono::hours>(left).count();
+    const std::int64_t days = hours / 24;
     std::int64_t amount = 0;
     const char* singular = nullptr;
     const char* plural = nullptr;
@@ -381,21 +386,19 @@ std::optional<std::string> DateHelper::expirationStatus(const std::optional<QDat
         singular = "lblMinute";
         plural = "lblMinutes";
     } else if (hours < 24) {
-        // Half an hour and more rounds up; so does half a day, half a month
-        // and half a year below.
-        amount = (minutes + 30) / 60;
+        amount = hours + (minutes % 60 >= 30 ? 1 : 0);
         singular = "lblHour";
         plural = "lblHours";
     } else if (days < 30) {
-        amount = (hours + 12) / 24;
+        amount = days + (hours % 24 >= 12 ? 1 : 0);
         singular = "lblDay";
         plural = "lblDays";
     } else if (days < 365) {
-        amount = (days + 15) / 30;
+        amount = days / 30 + (days % 30 >= 15 ? 1 : 0);
         singular = "lblMonth";
         plural = "lblMonths";
     } else {
-        amount = (days + 183) / 365;
+        amount = days / 365 + (days % 365 >= 183 ? 1 : 0);
         singular = "lblYear";
         plural = "lblYears";
     }

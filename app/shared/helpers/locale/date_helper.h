@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -59,6 +60,13 @@ public:
     // relative-time wording for a date already past; none for no date.
     static std::optional<std::string> expirationStatus(const std::optional<QDateTime>& date,
                                                        const Clock& clock = Clock::system());
+    // The same wording for a signed time left (negative = already past). The
+    // one rule behind both expiry texts (this helper's and the decrypted
+    // entry's): the unit follows the truncated minutes, hours and days (below
+    // 60 minutes, 24 hours, 30 days, 365 days, else years); only the number
+    // shown is rounded, at half an hour, half a day, 15 days and 183 days, so
+    // 547 days read as 1 year and 548 as 2.
+    static std::string expirationStatusText(std::chrono::microseconds left);
 
     // The local date 30 days from now as "yyyy-MM-dd".
     static std::string buildRecoveryKeyExpiryFromNow(const Clock& clock = Clock::system());

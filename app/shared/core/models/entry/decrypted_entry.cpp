@@ -9,7 +9,7 @@
 #include "schema/records/data_entry_connection_type_info.h"
 #include "secret_bytes.h"
 #include "shared/core/business/api/record_time.h"
-#include "shared/core/utils/translations/app_localizations.h"
+#include "shared/core/models/schema/enum_runtime.h"
 #include "shared/helpers/locale/date_helper.h"
 
 #include <QDateTime>
@@ -29,7 +29,6 @@ using schema::DataEntryConnectionType;
 
 constexpr std::int64_t microsPerMinute = 60'000'000;
 constexpr std::int64_t microsPerMilli = 1'000;
-constexpr std::int64_t microsPerHour = 3'600'000'000;
 constexpr std::int64_t microsPerDay = 86'400'000'000;
 // Years a credit-card text may name: the timestamps' own range, rounded in.
 constexpr std::int64_t maxCardYear = 275'000;
@@ -187,9 +186,29 @@ bool sameUser(const std::optional<business::Audit>& audit, std::string_view user
 DecryptedEntry::DecryptedEntry() = default;
 DecryptedEntry::DecryptedEntry(const DecryptedEntry&) = default;
 DecryptedEntry::DecryptedEntry(DecryptedEntry&&) noexcept = default;
-DecryptedEntry& DecryptedEntry::operator=(const DecryptedEntry&) = default;
-DecryptedEntry& DecryptedEntry::operator=(DecryptedEntry&&) noexcept = default;
-DecryptedEntry::~DecryptedEntry() = default;
+DecryptedEntry& DecryptedEntry::operator=(const DecryptedEntry& other) {
+    if (this != &other) {
+        // Copied first, so a copy that fails leaves this entry as it was.
+        DecryptedEntry copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+DecryptedEntry& DecryptedEntry::operator=(DecryptedEntry&& other) noexcept {
+    if (this != &other) {
+        // Overwritten in place, a longer old value would leave its tail in
+        // the reused buffers.
+        wipeSecrets();
+        DecryptedEntryFields::operator=(std::move(other));
+    }
+    return *this;
+}
+DecryptedEntry::~DecryptedEntry() {
+    // Whoever lets an entry go (a list dropped on lock or sign-out, a form
+    // closed, a search result replaced) leaves no clear secret behind.
+    wipeSecrets();
+}
 
 DecryptedEntry DecryptedEntry::clone() const {
     DecryptedEntry copy;
@@ -331,6 +350,33 @@ bool DecryptedEntry::shouldOpenWithOrvxOrLauncher(const EntrySupportCheck& isEnt
     return isSession() || (isEntrySupported && !isEntrySupported(*this));
 }
 
+QCoro::Task<bool> DecryptedEntry::isSupportedZarvix(ZarvixEditSupport& zarvix) const {
+    // Everything read from the entry is read now, before any suspension.
+    const std::optional<ConnectionType> type = connection ? connection->connectionType() : std::nullopt;
+    std::optional<std::string> subType;
+    if (type == ConnectionType::Credential) {
+        const schema::CredentialsConnection* credentials = connection->credentials();
+        const auto credentialType = credentials ? credentials->credentialType() : std::nullopt;
+        if (credentialType) {
+            subType = std::string(schema::enumName(*credentialType));
+        }
+    } else if (connection) {
+        if (const auto own = connection->connectionSubType()) {
+            subType = std::string(*own);
+        }
+    }
+    std::optional<bool> versionSupported = zarvix.isVersionSupportedForAddEdit();
+    if (!versionSupported) {
+        const bool atLeast = co_await zarvix.isServerAtLeastForAddEdit();
+        if (atLeast) {
+            zarvix.setIsVersionSupportedForAddEdit(true);
+        }
+        versionSupported = atLeast;
+    }
+    const bool supported = *versionSupported && zarvix.isSupportedForEdit(type, subType);
+    co_return supported;
+}
+
 std::optional<schema::Timestamp> DecryptedEntry::getCreditCardExpirationDate() const {
     const schema::DataEntryConnection* dataEntry = connection ? connection->dataEntry() : nullptr;
     if (!dataEntry) {
@@ -437,40 +483,9 @@ std::optional<std::string> DecryptedEntry::expirationStatus(const Clock& clock) 
     if (!date) {
         return std::nullopt;
     }
-    const std::int64_t left = business::utcMicroseconds(*date) - nowMicros(clock);
-    if (left < 0) {
-        return DateHelper::relativeTimeText(std::chrono::milliseconds(floorDiv(left, microsPerMilli)));
-    }
-    // The unit follows the truncated count; only the number shown is rounded
-    // (at half an hour, half a day, 15 days and 183 days).
-    const std::int64_t minutes = left / microsPerMinute;
-    const std::int64_t hours = left / microsPerHour;
-    const std::int64_t days = left / microsPerDay;
-    std::int64_t amount = 0;
-    std::string_view singular;
-    std::string_view plural;
-    if (minutes < 60) {
-        amount = minutes;
-        singular = "lblMinute";
-        plural = "lblMinutes";
-    } else if (hours < 24) {
-        amount = hours + (minutes % 60 >= 30 ? 1 : 0);
-        singular = "lblHour";
-        plural = "lblHours";
-    } else if (days < 30) {
-        amount = days + (hours % 24 >= 12 ? 1 : 0);
-        singular = "lblDay";
-        plural = "lblDays";
-    } else if (days < 365) {
-        amount = days / 30 + (days % 30 >= 15 ? 1 : 0);
-        singular = "lblMonth";
-        plural = "lblMonths";
-    } else {
-        amount = days / 365 + (days % 365 >= 183 ? 1 : 0);
-        singular = "lblYear";
-        plural = "lblYears";
-    }
-    return Translate("lblIn") + " " + std::to_string(amount) + " " + Translate(amount == 1 ? singular : plural);
+    // The same wording and rounding as every other expiry text.
+    return DateHelper::expirationStatusText(
+        std::chrono::microseconds(business::utcMicroseconds(*date) - nowMicros(clock)));
 }
 
 bool DecryptedEntry::isOpenedByMe(std::optional<std::string_view> userId) const {

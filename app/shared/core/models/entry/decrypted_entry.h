@@ -13,9 +13,12 @@
 //
 // Secrets: the content holds clear passwords and sensitive values, the
 // metadata and the base record hold the per-entry keys. wipeSecrets()
-// overwrites all of them and drops the content; the owners of entry lists
-// call it (through wipeEntries) when the space locks or the user signs out,
-// before they let the list go.
+// overwrites all of them and drops the content; the destructor calls it, so an
+// entry that is let go leaves no clear value in freed memory. The owners of
+// entry lists (the entry caches of a space, the global search index) wipe and
+// drop their lists when the space locks or the user signs out (wipeEntries,
+// GlobalSearchModel::wipeDecryptedEntries); copies held elsewhere are wiped
+// when their holder lets them go.
 //
 // The expiration and check-out operations read the current time as a local
 // date-time on every call; the clock is injectable for tests.
@@ -25,6 +28,8 @@
 #include "shared/core/business/api/entry.h"
 #include "shared/core/models/entry/entry_state.h"
 #include "shared/core/models/entry/unhealthy_flags.h"
+
+#include <QCoro/QCoroTask>
 
 #include <cstdint>
 #include <functional>
@@ -41,7 +46,25 @@ inline constexpr std::string_view expiredStatusId = "{7B926104-9C7E-4c91-BDAC-DF
 // Up to this many minutes ahead an expiration date counts as expiring (30 days).
 inline constexpr std::int64_t expiringWindowMinutes = 43'200;
 
-struct DecryptedEntry : business::Entry {
+// What deciding whether an entry may be added or edited in the current
+// Zarvix space needs: the space's cached answer to whether its server version
+// allows it (ZarvixNotifier), the version check itself, and the table of
+// entry types the Zarvix forms can edit.
+class ZarvixEditSupport {
+public:
+    virtual ~ZarvixEditSupport() = default;
+    // The cached answer, if any (only a true answer is ever cached).
+    virtual std::optional<bool> isVersionSupportedForAddEdit() const = 0;
+    virtual void setIsVersionSupportedForAddEdit(bool supported) = 0;
+    // Whether the server is at least the version of the add-and-edit feature.
+    virtual QCoro::Task<bool> isServerAtLeastForAddEdit() = 0;
+    virtual bool isSupportedForEdit(std::optional<schema::ConnectionType> type,
+                                    std::optional<std::string> subType) const = 0;
+};
+
+// The members of a decrypted entry (DecryptedEntry below adds its operations
+// and wipes the secrets of a value it replaces or lets go).
+struct DecryptedEntryFields : business::Entry {
     // The decrypted content; none when it could not be decrypted or read
     // (the entry builders then set UnhealthyFlags::Corrupt).
     std::optional<schema::Connection> connection;
@@ -75,10 +98,13 @@ struct DecryptedEntry : business::Entry {
     // None: not decided yet.
     std::optional<bool> resolvedCanViewPassword;
     std::optional<bool> resolvedCanViewSensitive;
+};
 
+struct DecryptedEntry : DecryptedEntryFields {
     DecryptedEntry();
     DecryptedEntry(const DecryptedEntry&);
     DecryptedEntry(DecryptedEntry&&) noexcept;
+    // Assigning over an entry wipes the secrets it held first.
     DecryptedEntry& operator=(const DecryptedEntry&);
     DecryptedEntry& operator=(DecryptedEntry&&) noexcept;
     ~DecryptedEntry();
@@ -123,6 +149,13 @@ struct DecryptedEntry : business::Entry {
     // check of the entry utilities.
     using EntrySupportCheck = std::function<bool(const DecryptedEntry&)>;
     bool shouldOpenWithOrvxOrLauncher(const EntrySupportCheck& isEntrySupported) const;
+
+    // Whether this entry may be added or edited in the current Zarvix space:
+    // the server version allows adding and editing (asked when nothing is
+    // cached; a true answer is cached) and the forms support the entry's type
+    // and sub-type (a credential's type name, else the content's sub-type).
+    // Reads the entry before it suspends; the entry need not outlive the call.
+    QCoro::Task<bool> isSupportedZarvix(ZarvixEditSupport& zarvix) const;
 
     // Expiration (the content's meta-information date first; a credit card,
     // software licence or passport by its own date; the Expired status last).

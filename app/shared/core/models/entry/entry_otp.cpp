@@ -65,6 +65,49 @@ std::string algorithmText(OTPHashAlgorithm algorithm) {
 
 }  // namespace
 
+std::optional<OneTimePassword> OneTimePassword::fromEntry(const DecryptedEntry& entry) {
+    OneTimePassword parameters;
+    std::optional<std::string> key;
+    std::optional<OTPHashAlgorithm> algorithm;
+    std::optional<OTPCodeSize> digits;
+    std::optional<std::int64_t> period;
+    if (isCredential(&entry)) {
+        const schema::CredentialsConnection* credentials = credentialsOf(&entry);
+        if (!credentials) {
+            return std::nullopt;
+        }
+        key = text(credentials->safeOTPKey());
+        parameters.accountName = text(credentials->otpqrCodeAccountName());
+        parameters.issuer = text(credentials->otpqrCodeApplicationName());
+        algorithm = credentials->otpHashAlgorithm();
+        digits = credentials->otpCodeSize();
+        period = credentials->otpTimeStep();
+    } else {
+        const schema::ConnectionOTP* otp = otpOf(&entry);
+        if (!otp) {
+            return std::nullopt;
+        }
+        key = EntryOTPUtils::getKey(&entry);
+        parameters.accountName = text(otp->qrCodeAccountName());
+        parameters.issuer = text(otp->qrCodeApplicationName());
+        algorithm = otp->hashAlgorithm();
+        digits = otp->codeSize();
+        period = otp->timeStep();
+    }
+    if (!key) {
+        return std::nullopt;
+    }
+    parameters.otpKey = std::move(*key);
+    if (algorithm) {
+        parameters.algorithm = algorithmText(*algorithm);
+    }
+    if (digits) {
+        parameters.digits = digitsText(*digits);
+    }
+    parameters.period = period.value_or(30);
+    return parameters;
+}
+
 std::int64_t EntryOTPUtils::getTimeStep(const DecryptedEntry* entry, std::optional<std::size_t> index) {
     std::optional<std::int64_t> step;
     if (index) {

@@ -40,6 +40,27 @@ public:
     virtual QCoro::Task<std::optional<DecryptedEntry>> getEntryResolved(std::string vaultId, std::string entryId) = 0;
 };
 
+// The parameters of an entry's one-time-password generator, as the global
+// search's entry view shows them: a credential entry's from its credentials
+// sub-record, any other entry's from its "OTP" sub-record (no fallback between
+// the two). Holds the clear key text: built for showing, not kept.
+struct OneTimePassword {
+    std::string otpKey;
+    std::optional<std::string> accountName;
+    // "SHA1" (when unset), "SHA256" or "SHA512".
+    std::string algorithm = "SHA1";
+    // "6" (when unset) or "8".
+    std::string digits = "6";
+    // Seconds per code; 30 when unset.
+    std::int64_t period = 30;
+    std::optional<std::string> issuer;
+
+    friend bool operator==(const OneTimePassword&, const OneTimePassword&) = default;
+
+    // None without a key.
+    static std::optional<OneTimePassword> fromEntry(const DecryptedEntry& entry);
+};
+
 class EntryOTPUtils {
 public:
     EntryOTPUtils() = delete;

@@ -1,5 +1,7 @@
 #include "shared/core/utils/entries/entries_utils.h"
 
+#include "shared/core/models/resolved_entry/resolved_decrypted_entry.h"
+
 #include "schema/enums/connection_type.h"
 #include "schema/enums/connection_user_name_format.h"
 #include "schema/enums/credential_resolver_connection_type.h"
@@ -59,6 +61,9 @@ struct TypeFields {
     std::string_view userName;
     std::string_view password;
     std::string_view domain;
+    // The JSON keys of the sub-record and of its password member.
+    std::string_view recordKey;
+    std::string_view passwordKey;
 };
 
 std::optional<std::string> textOf(const Record* record, std::string_view member) {
@@ -79,59 +84,61 @@ std::optional<std::string> toText(std::optional<std::string_view> value) {
 TypeFields typeFields(const Connection& c, ConnectionType type) {
     switch (type) {
         case ConnectionType::VNC:
-            return {c.vnc(), "msUser", "safePassword", "msDomain"};
+            return {c.vnc(), "msUser", "safePassword", "msDomain", "VNC", "SafePassword"};
         case ConnectionType::AppleRemoteDesktop:
-            return {c.vnc(), "msUser", "msSafePassword", "msDomain"};
+            return {c.vnc(), "msUser", "msSafePassword", "msDomain", "VNC", "MsSafePassword"};
         case ConnectionType::Telnet:
         case ConnectionType::SSHTunnel:
         case ConnectionType::SSHShell:
         case ConnectionType::PortForward:
-            return {c.terminal(), "username", "safePassword", "domain"};
+            return {c.terminal(), "username", "safePassword", "domain", "Terminal", "SafePassword"};
         case ConnectionType::TeamViewer:
-            return {c.teamViewer(), "", "safePassword", ""};
+            return {c.teamViewer(), "", "safePassword", "", "TeamViewer", "SafePassword"};
         case ConnectionType::Sftp:
         case ConnectionType::FtpNative:
-            return {c.ftp(), "userName", "safePassword", ""};
+            return {c.ftp(), "userName", "safePassword", "", "Ftp", "SafePassword"};
         case ConnectionType::Scp:
-            return {c.scp(), "userName", "safePassword", ""};
+            return {c.scp(), "userName", "safePassword", "", "Scp", "SafePassword"};
         case ConnectionType::RDPConfigured:
-            return {c.rdp(), "userName", "safePassword", "domain"};
+            return {c.rdp(), "userName", "safePassword", "domain", "RDP", "SafePassword"};
         case ConnectionType::Host:
-            return {c.hostDetails(), "userName", "safePassword", "domain"};
+            return {c.hostDetails(), "userName", "safePassword", "domain", "HostDetails", "SafePassword"};
         case ConnectionType::CommandLine:
-            return {c.cmd(), "userName", "safePassword", "domain"};
+            return {c.cmd(), "userName", "safePassword", "domain", "Cmd", "SafePassword"};
         case ConnectionType::VPN:
-            return {c.vpn(), "userName", "vpnSafePassword", "domain"};
+            return {c.vpn(), "userName", "vpnSafePassword", "domain", "VPN", "VPNSafePassword"};
         case ConnectionType::ProxyTunnel:
-            return {c.proxyTunnel(), "username", "safePassword", ""};
+            return {c.proxyTunnel(), "username", "safePassword", "", "ProxyTunnel", "SafePassword"};
         case ConnectionType::SMB:
-            return {c.smb(), "userName", "safePassword", "domain"};
+            return {c.smb(), "userName", "safePassword", "domain", "SMB", "SafePassword"};
         case ConnectionType::VMWare:
-            return {c.vmWare(), "userName", "safePassword", "domain"};
+            return {c.vmWare(), "userName", "safePassword", "domain", "VMWare", "SafePassword"};
         case ConnectionType::WebDav:
-            return {c.webDav(), "userName", "safePassword", ""};
+            return {c.webDav(), "userName", "safePassword", "", "WebDav", "SafePassword"};
         case ConnectionType::PowerShellRemoteConsole:
-            return {c.powerShell(), "userName", "safePassword", "domain"};
+            return {c.powerShell(), "userName", "safePassword", "domain", "PowerShell", "SafePassword"};
         case ConnectionType::Putty:
-            return {c.putty(), "loginName", "safePassword", "domain"};
+            return {c.putty(), "loginName", "safePassword", "domain", "Putty", "SafePassword"};
         case ConnectionType::ADConsole:
-            return {c.activeDirectoryConsole(), "userName", "safePassword", "domain"};
+            return {c.activeDirectoryConsole(), "userName",    "safePassword", "domain",
+                    "ActiveDirectoryConsole",   "SafePassword"};
         case ConnectionType::HyperV:
-            return {c.hyperV(), "userName", "safePassword", "domain"};
+            return {c.hyperV(), "userName", "safePassword", "domain", "HyperV", "SafePassword"};
         case ConnectionType::WindowsAdminCenter:
-            return {c.windowsAdminCenter(), "userName", "safePassword", "domain"};
+            return {c.windowsAdminCenter(), "userName", "safePassword", "domain", "WindowsAdminCenter", "SafePassword"};
         case ConnectionType::IDrac:
-            return {c.iDrac(), "userName", "safePassword", "domain"};
+            return {c.iDrac(), "userName", "safePassword", "domain", "IDrac", "SafePassword"};
         case ConnectionType::Ilo:
-            return {c.ilo(), "userName", "safePassword", "domain"};
+            return {c.ilo(), "userName", "safePassword", "domain", "ILO", "SafePassword"};
         case ConnectionType::Group:
-            return {c.groupDetails(), "userName", "safePassword", "domain"};
+            return {c.groupDetails(), "userName", "safePassword", "domain", "GroupDetails", "SafePassword"};
         case ConnectionType::Contact:
-            return {c.metaInformation(), "contactUsername", "safeContactPassword", ""};
+            return {c.metaInformation(), "contactUsername",    "safeContactPassword", "",
+                    "MetaInformation",   "SafeContactPassword"};
         case ConnectionType::WebBrowser:
-            return {c.web(), "userName", "safePassword", "domain"};
+            return {c.web(), "userName", "safePassword", "domain", "Web", "SafePassword"};
         case ConnectionType::AddOn:
-            return {c.addOn(), "userName", "safePassword", "domain"};
+            return {c.addOn(), "userName", "safePassword", "domain", "AddOn", "SafePassword"};
         default:
             return {};
     }
@@ -184,19 +191,21 @@ const DecryptedEntry* findByConnectionId(std::string_view id, const std::vector<
     return found == candidates->end() ? nullptr : &*found;
 }
 
-std::optional<std::string> ownUserName(const DecryptedEntry& entry) {
-    const Connection& c = *entry.connection;
-    const auto type = c.connectionType();
+// The user name of the entry's own type: the type and sub-types read from
+// `raw`, the fields from `fields` (the same record, or its resolved twin).
+// The resolved reading has no row for Contact and AddOn.
+std::optional<std::string> userNameOf(const Connection& raw, const Connection& fields, bool resolved) {
+    const auto type = raw.connectionType();
     if (!type) {
         return std::nullopt;
     }
     if (*type == ConnectionType::DataEntry) {
-        return dataEntrySubType(c) == DataEntryConnectionType::Web ? textOf(c.dataEntry(), "webUserName")
-                                                                   : std::nullopt;
+        return dataEntrySubType(raw) == DataEntryConnectionType::Web ? textOf(fields.dataEntry(), "webUserName")
+                                                                     : std::nullopt;
     }
     if (*type == ConnectionType::Credential) {
-        const auto* credentials = c.credentials();
-        switch (credentialSubType(c).value_or(CredentialResolverConnectionType::Default)) {
+        const auto* credentials = fields.credentials();
+        switch (credentialSubType(raw).value_or(CredentialResolverConnectionType::Default)) {
             case CredentialResolverConnectionType::PrivateKey:
                 return textOf(credentials, "privateKeyOverrideUsername");
             case CredentialResolverConnectionType::AzureServicePrincipal:
@@ -205,8 +214,15 @@ std::optional<std::string> ownUserName(const DecryptedEntry& entry) {
                 return textOf(credentials, "userName");
         }
     }
-    const TypeFields fields = typeFields(c, *type);
-    return textOf(fields.record, fields.userName);
+    if (resolved && (*type == ConnectionType::Contact || *type == ConnectionType::AddOn)) {
+        return std::nullopt;
+    }
+    const TypeFields row = typeFields(fields, *type);
+    return textOf(row.record, row.userName);
+}
+
+std::optional<std::string> ownUserName(const DecryptedEntry& entry) {
+    return userNameOf(*entry.connection, *entry.connection, false);
 }
 
 PasswordResult fromText(std::optional<std::string> text) {
@@ -269,20 +285,29 @@ PasswordResult ownPassword(const DecryptedEntry& entry) {
     return fromText(textOf(fields.record, fields.password));
 }
 
-std::optional<std::string> ownDomain(const DecryptedEntry& entry) {
-    const Connection& c = *entry.connection;
-    const auto type = c.connectionType();
+// The domain of the entry's own type, read as userNameOf reads; the resolved
+// reading has no row for AddOn.
+std::optional<std::string> domainOf(const Connection& raw, const Connection& fields, bool resolved) {
+    const auto type = raw.connectionType();
     if (!type) {
         return std::nullopt;
     }
     if (*type == ConnectionType::DataEntry) {
-        return dataEntrySubType(c) == DataEntryConnectionType::Web ? textOf(c.dataEntry(), "domain") : std::nullopt;
+        return dataEntrySubType(raw) == DataEntryConnectionType::Web ? textOf(fields.dataEntry(), "domain")
+                                                                     : std::nullopt;
     }
     if (*type == ConnectionType::Credential) {
-        return textOf(c.credentials(), "domain");
+        return textOf(fields.credentials(), "domain");
     }
-    const TypeFields fields = typeFields(c, *type);
-    return textOf(fields.record, fields.domain);
+    if (resolved && *type == ConnectionType::AddOn) {
+        return std::nullopt;
+    }
+    const TypeFields row = typeFields(fields, *type);
+    return textOf(row.record, row.domain);
+}
+
+std::optional<std::string> ownDomain(const DecryptedEntry& entry) {
+    return domainOf(*entry.connection, *entry.connection, false);
 }
 
 bool sameConnectionId(const DecryptedEntry& a, const DecryptedEntry& b) {
@@ -394,6 +419,161 @@ std::optional<std::string> EntriesUtils::getUsernameFormatByEntry(const Decrypte
             return textOf(entry->connection->metaInformation(), "associatedEmail");
         case schema::ConnectionUserNameFormat::UPN:
             return textOf(entry->connection->metaInformation(), "upn");
+        default:
+            return std::nullopt;
+    }
+}
+
+namespace {
+
+EntryJsonPath pathOf(std::string_view text) {
+    // Every path below is of the parsed form.
+    return *EntryJsonPath::parse(text);
+}
+
+EntryJsonPath memberPath(std::string_view record, std::string_view member) {
+    return pathOf("$." + std::string(record) + "." + std::string(member));
+}
+
+}  // namespace
+
+PasswordJsonPathResult EntriesUtils::getPasswordJsonPathByEntry(const DecryptedEntry& entry,
+                                                                const std::vector<DecryptedEntry>* candidates) {
+    const auto* linked = getLinkedCredential(entry, candidates);
+    if (isShortcut(entry)) {
+        return std::monostate{};
+    }
+    if (linked) {
+        return pathOf("$.Credentials.SafePassword");
+    }
+    if (!entry.connection) {
+        return std::monostate{};
+    }
+    const Connection& c = *entry.connection;
+    const auto type = c.connectionType();
+    if (!type) {
+        return std::monostate{};
+    }
+    if (*type == ConnectionType::DataEntry) {
+        switch (dataEntrySubType(c).value_or(DataEntryConnectionType::Default)) {
+            case DataEntryConnectionType::Web:
+                return pathOf("$.DataEntry.SafeWebPassword");
+            case DataEntryConnectionType::EmailAccount:
+                return EmailAccountPasswordJsonResult{pathOf("$.DataEntry.EmailPOP3EncryptedPassword"),
+                                                      pathOf("$.DataEntry.EmailIMAPEncryptedPassword"),
+                                                      pathOf("$.DataEntry.EmailSMTPEncryptedPassword")};
+            case DataEntryConnectionType::CreditCard:
+                return CreditCardJsonResult{pathOf("$.DataEntry.SafeCreditCardPin"),
+                                            pathOf("$.DataEntry.SafeCreditCardPassword")};
+            case DataEntryConnectionType::Wifi:
+                return pathOf("$.DataEntry.SafeWifiBaseStationPassword");
+            default:
+                return std::monostate{};
+        }
+    }
+    if (*type == ConnectionType::Credential) {
+        switch (credentialSubType(c).value_or(CredentialResolverConnectionType::Default)) {
+            case CredentialResolverConnectionType::PrivateKey:
+                return pathOf("$.Credentials.SafePrivateKeyOverridePassword");
+            case CredentialResolverConnectionType::AzureServicePrincipal:
+                return pathOf("$.Credentials.SafeClientSecret");
+            case CredentialResolverConnectionType::PasswordList:
+                return pathOf("$.Credentials.PasswordList[*].SafePassword");
+            case CredentialResolverConnectionType::ApiKey:
+                return pathOf("$.Credentials.SafeAPIKey");
+            default:
+                // OTP credentials too: they have no password of their own.
+                return pathOf("$.Credentials.SafePassword");
+        }
+    }
+    const TypeFields fields = typeFields(c, *type);
+    if (fields.recordKey.empty()) {
+        return std::monostate{};
+    }
+    return memberPath(fields.recordKey, fields.passwordKey);
+}
+
+namespace {
+
+// What the resolved readers read the fields from: the resolved content, or
+// the entry's own when it was made without one.
+const Connection* resolvedFieldsOf(const models::ResolvedDecryptedEntry& entry) {
+    if (entry.resolvedConnection()) {
+        return &*entry.resolvedConnection();
+    }
+    return entry.raw().connection ? &*entry.raw().connection : nullptr;
+}
+
+// The linked credential resolved in its turn, within the same vault and list.
+std::unique_ptr<models::ResolvedDecryptedEntry> resolvedLinkedCredential(
+    const DecryptedEntry& linkFrom, const ResolvedEntryList& candidates,
+    const std::shared_ptr<const business::Vault>& vault) {
+    const DecryptedEntry* linked = EntriesUtils::getLinkedCredential(linkFrom, candidates.get());
+    if (!linked) {
+        return nullptr;
+    }
+    return models::ResolvedDecryptedEntry::create(*linked, vault, candidates);
+}
+
+}  // namespace
+
+std::optional<std::string> EntriesUtils::getUsernameByResolvedEntry(
+    const models::ResolvedDecryptedEntry& entry, const ResolvedEntryList& candidates,
+    const std::shared_ptr<const business::Vault>& vault) {
+    const auto linked = resolvedLinkedCredential(entry.raw(), candidates, vault);
+    if (isShortcut(entry)) {
+        return std::nullopt;
+    }
+    if (linked) {
+        const Connection* fields = resolvedFieldsOf(*linked);
+        return fields ? textOf(fields->credentials(), "userName") : std::nullopt;
+    }
+    const Connection* fields = resolvedFieldsOf(entry);
+    if (!entry.raw().connection || !fields) {
+        return std::nullopt;
+    }
+    return userNameOf(*entry.raw().connection, *fields, true);
+}
+
+std::optional<std::string> EntriesUtils::getDomainByResolvedEntry(const models::ResolvedDecryptedEntry& entry,
+                                                                  const ResolvedEntryList& candidates,
+                                                                  const std::shared_ptr<const business::Vault>& vault) {
+    const auto linked = resolvedLinkedCredential(entry, candidates, vault);
+    if (isShortcut(entry)) {
+        return std::nullopt;
+    }
+    if (linked) {
+        const Connection* fields = resolvedFieldsOf(*linked);
+        return fields ? textOf(fields->credentials(), "domain") : std::nullopt;
+    }
+    const Connection* fields = resolvedFieldsOf(entry);
+    if (!entry.raw().connection || !fields) {
+        return std::nullopt;
+    }
+    return domainOf(*entry.raw().connection, *fields, true);
+}
+
+std::optional<std::string> EntriesUtils::getUsernameFormatByResolvedEntry(
+    const models::ResolvedDecryptedEntry* entry, const ResolvedEntryList& candidates,
+    const std::shared_ptr<const business::Vault>& vault) {
+    if (!entry || !entry->connection || !entry->connection->userNameFormat()) {
+        return std::nullopt;
+    }
+    const auto user = [&] { return getUsernameByResolvedEntry(*entry, candidates, vault); };
+    const auto domain = [&] { return getDomainByResolvedEntry(*entry, candidates, vault); };
+    const Connection* fields = resolvedFieldsOf(*entry);
+    const Record* meta = fields ? fields->metaInformation() : nullptr;
+    switch (*entry->connection->userNameFormat()) {
+        case schema::ConnectionUserNameFormat::DomainBackslashUser:
+            return domain().value_or("") + "\\" + user().value_or("");
+        case schema::ConnectionUserNameFormat::UserAtDomain:
+            return user().value_or("") + "@" + domain().value_or("");
+        case schema::ConnectionUserNameFormat::User:
+            return user();
+        case schema::ConnectionUserNameFormat::AssociatedEmail:
+            return textOf(meta, "associatedEmail");
+        case schema::ConnectionUserNameFormat::UPN:
+            return textOf(meta, "upn");
         default:
             return std::nullopt;
     }
@@ -606,6 +786,52 @@ const DecryptedEntry* EntriesUtils::getRecursiveInheritedCredentialEntry(const D
         }
     }
     return nullptr;
+}
+
+QCoro::Task<std::optional<DecryptedEntry>> EntriesUtils::getAncestorDecryptedEntry(EntriesUtilsServices& services,
+                                                                                   std::string vaultId,
+                                                                                   DecryptedEntry entry) {
+    const std::vector<DecryptedEntry> entries = co_await services.getAllEntries(std::move(vaultId));
+    const DecryptedEntry* found = getRecursiveInheritedCredentialEntry(&entry, entries);
+    std::optional<DecryptedEntry> answer;
+    if (found) {
+        answer = *found;
+    }
+    co_return answer;
+}
+
+namespace {
+
+QCoro::Task<> fillEntryKey(EntriesUtilsServices& services, std::shared_ptr<DecryptedEntry> entry, std::string vaultId,
+                           EntriesUtilsServices::KeyKind kind) {
+    if (!entry) {
+        co_return;
+    }
+    const auto field = [kind](business::EntryMetaData& metadata) -> std::optional<std::string>& {
+        return kind == EntriesUtilsServices::KeyKind::password ? metadata.passwordKey : metadata.sensitiveKey;
+    };
+    if (entry->metadata && field(*entry->metadata)) {
+        co_return;
+    }
+    std::optional<std::string> key = co_await services.getPasswordOrSensitiveKey(std::move(vaultId), entry->id, kind);
+    // The entry is held by this call, so it is still there; a key another
+    // call stored meanwhile is replaced by this answer, as the fetch returns.
+    if (!entry->metadata) {
+        entry->metadata.emplace();
+    }
+    field(*entry->metadata) = std::move(key);
+}
+
+}  // namespace
+
+QCoro::Task<> EntriesUtils::setEntryPasswordKey(EntriesUtilsServices& services, std::shared_ptr<DecryptedEntry> entry,
+                                                std::string vaultId) {
+    co_await fillEntryKey(services, std::move(entry), std::move(vaultId), EntriesUtilsServices::KeyKind::password);
+}
+
+QCoro::Task<> EntriesUtils::setEntrySensitiveKey(EntriesUtilsServices& services, std::shared_ptr<DecryptedEntry> entry,
+                                                 std::string vaultId) {
+    co_await fillEntryKey(services, std::move(entry), std::move(vaultId), EntriesUtilsServices::KeyKind::sensitive);
 }
 
 EntryIndex EntriesUtils::indexByConnectionId(const std::vector<DecryptedEntry>* entries) {

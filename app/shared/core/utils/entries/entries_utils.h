@@ -22,15 +22,27 @@
 // the action that needs them.
 
 #include "shared/core/models/entry/decrypted_entry.h"
+#include "shared/core/utils/entries/entry_json_path.h"
 
 #include <nlohmann/json.hpp>
 
+#include <QCoro/QCoroTask>
+
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+namespace korvane::models {
+class ResolvedDecryptedEntry;
+}
+namespace korvane::business {
+struct Vault;
+}
 
 namespace korvane::utils {
 
@@ -71,6 +83,44 @@ struct PasswordListResult {
 using PasswordResult =
     std::variant<std::monostate, std::string, PasswordListResult, CreditCardResult, EmailAccountPasswordResult>;
 
+// The JSON paths of a card's PIN and password.
+struct CreditCardJsonResult {
+    EntryJsonPath pin;
+    EntryJsonPath password;
+    friend bool operator==(const CreditCardJsonResult&, const CreditCardJsonResult&) = default;
+};
+
+// The JSON paths of an e-mail account's POP3, IMAP and SMTP passwords.
+struct EmailAccountPasswordJsonResult {
+    EntryJsonPath pop3;
+    EntryJsonPath imap;
+    EntryJsonPath smtp;
+    friend bool operator==(const EmailAccountPasswordJsonResult&, const EmailAccountPasswordJsonResult&) = default;
+};
+
+// No path, one path, or the paths of a card or an e-mail account.
+using PasswordJsonPathResult =
+    std::variant<std::monostate, EntryJsonPath, CreditCardJsonResult, EmailAccountPasswordJsonResult>;
+
+// What the asynchronous operations need of the Pellix services (the entries
+// service of the space and its key requests).
+class EntriesUtilsServices {
+public:
+    enum class KeyKind { password, sensitive };
+
+    virtual ~EntriesUtilsServices() = default;
+    // The entry's password or sensitive-data key from the cloud vault; none
+    // when the vault gives none.
+    virtual QCoro::Task<std::optional<std::string>> getPasswordOrSensitiveKey(std::string vaultId,
+                                                                              std::optional<std::string> entryId,
+                                                                              KeyKind kind) = 0;
+    // Every decrypted entry of the vault (the entries service, default options).
+    virtual QCoro::Task<std::vector<DecryptedEntry>> getAllEntries(std::string vaultId) = 0;
+};
+
+// The entries a resolved entry is resolved within (its list), shared.
+using ResolvedEntryList = std::shared_ptr<const std::vector<DecryptedEntry>>;
+
 class EntriesUtils {
 public:
     EntriesUtils() = delete;
@@ -90,6 +140,28 @@ public:
     static std::optional<std::string> getUsernameFormatByEntry(const DecryptedEntry* entry,
                                                                const std::vector<DecryptedEntry>* candidates,
                                                                const EntryIndex* byConnectionId = nullptr);
+    // The JSON path of the entry's password field (the linked credential's
+    // "$.Credentials.SafePassword" when it links to one); none for a shortcut,
+    // an entry without content or a type without a password field. Evaluated
+    // by the caller against the content written as JSON.
+    static PasswordJsonPathResult getPasswordJsonPathByEntry(const DecryptedEntry& entry,
+                                                             const std::vector<DecryptedEntry>* candidates);
+
+    // The same readings on a resolved entry, resolved: a linked credential
+    // (looked up in `candidates`) is resolved in its turn within `vault` and
+    // `candidates`, and its resolved user name or domain returned; otherwise
+    // the field of the entry's own type is read from the resolved content.
+    // No folder or root step; a shortcut gives none.
+    static std::optional<std::string> getUsernameByResolvedEntry(const models::ResolvedDecryptedEntry& entry,
+                                                                 const ResolvedEntryList& candidates,
+                                                                 const std::shared_ptr<const business::Vault>& vault);
+    static std::optional<std::string> getDomainByResolvedEntry(const models::ResolvedDecryptedEntry& entry,
+                                                               const ResolvedEntryList& candidates,
+                                                               const std::shared_ptr<const business::Vault>& vault);
+    static std::optional<std::string> getUsernameFormatByResolvedEntry(
+        const models::ResolvedDecryptedEntry* entry, const ResolvedEntryList& candidates,
+        const std::shared_ptr<const business::Vault>& vault);
+
     // A non-empty text, a non-empty list of texts, an e-mail result with a
     // non-empty password or a card result with a non-empty PIN or password.
     static bool isValidPassword(const PasswordResult& password);
@@ -112,11 +184,24 @@ public:
     static const DecryptedEntry* getRecursiveInheritedCredentialEntry(const DecryptedEntry* entry,
                                                                       const std::vector<DecryptedEntry>& entries,
                                                                       int depth = 0);
+    // The same search over every entry of the vault, loaded through the
+    // services; a copy of the ancestor found, or none.
+    static QCoro::Task<std::optional<DecryptedEntry>> getAncestorDecryptedEntry(EntriesUtilsServices& services,
+                                                                                std::string vaultId,
+                                                                                DecryptedEntry entry);
     static EntryIndex indexByConnectionId(const std::vector<DecryptedEntry>* entries);
     // New ids for entries about to be copied, with their parents and links
     // following; `newId` draws a new id (a random UUID unless a test says).
     static std::vector<DecryptedEntry>& updateEntriesIdAndLinkId(std::vector<DecryptedEntry>& entries,
                                                                  const std::function<std::string()>& newId = {});
+    // Fill the metadata's passwordKey (sensitiveKey) from the cloud vault when
+    // it is missing, storing what the fetch gives, none included; a present
+    // key is left alone. The entry is held until the fetch returns and the
+    // key is written into that same object.
+    static QCoro::Task<> setEntryPasswordKey(EntriesUtilsServices& services, std::shared_ptr<DecryptedEntry> entry,
+                                             std::string vaultId);
+    static QCoro::Task<> setEntrySensitiveKey(EntriesUtilsServices& services, std::shared_ptr<DecryptedEntry> entry,
+                                              std::string vaultId);
     // Gives a credential entry with an unset credential type Default (in place).
     static bool isEntrySupported(DecryptedEntry& entry);
     static std::optional<std::vector<const DecryptedEntry*>> findContactsAndParents(

@@ -10,6 +10,7 @@
 #include "schema/records/data_entry_connection_type_info.h"
 #include "shared/core/business/api/record_time.h"
 #include "shared/core/utils/translations/app_localizations.h"
+#include "support/async_support.h"
 
 #include <nlohmann/json.hpp>
 
@@ -468,6 +469,56 @@ TEST(DecryptedEntryJson, WritesItsOwnVersion) {
     const auto json = entry.toJson();
     EXPECT_EQ(json.at("version"), "3");
     EXPECT_EQ(json.at("id"), "e1");
+}
+
+class FakeZarvix final : public ZarvixEditSupport {
+public:
+    std::optional<bool> cached;
+    bool serverAnswer = true;
+    int serverAsked = 0;
+    std::vector<std::pair<std::optional<ConnectionType>, std::optional<std::string>>> typesAsked;
+
+    std::optional<bool> isVersionSupportedForAddEdit() const override { return cached; }
+    void setIsVersionSupportedForAddEdit(bool supported) override { cached = supported; }
+    QCoro::Task<bool> isServerAtLeastForAddEdit() override {
+        ++serverAsked;
+        const bool answer = serverAnswer;
+        co_return answer;
+    }
+    bool isSupportedForEdit(std::optional<ConnectionType> type, std::optional<std::string> subType) const override {
+        const_cast<FakeZarvix*>(this)->typesAsked.emplace_back(type, subType);
+        return subType != "Unsupported";
+    }
+};
+
+TEST(DecryptedEntryZarvix, OnlyATrueVersionAnswerIsCachedAndTheSubTypeFollowsTheKind) {
+    FakeZarvix zarvix;
+    zarvix.serverAnswer = false;
+    Connection credential = contentOf(ConnectionType::Credential);
+    auto credentials = std::make_unique<schema::CredentialsConnection>();
+    credentials->setCredentialType(schema::CredentialResolverConnectionType::PrivateKey);
+    credential.setCredentials(std::move(credentials));
+    credential.setConnectionSubType("ignored for credentials");
+    const DecryptedEntry key = entryWith(credential);
+
+    // A false answer is not kept: the next call asks again.
+    EXPECT_FALSE(test::waitForResult(key.isSupportedZarvix(zarvix)));
+    EXPECT_FALSE(zarvix.cached);
+    zarvix.serverAnswer = true;
+    EXPECT_TRUE(test::waitForResult(key.isSupportedZarvix(zarvix)));
+    EXPECT_EQ(zarvix.cached, std::optional<bool>(true));
+    EXPECT_TRUE(test::waitForResult(key.isSupportedZarvix(zarvix)));
+    EXPECT_EQ(zarvix.serverAsked, 2);
+
+    Connection host = contentOf(ConnectionType::Host);
+    host.setConnectionSubType("Unsupported");
+    EXPECT_FALSE(test::waitForResult(entryWith(host).isSupportedZarvix(zarvix)));
+    // A credential without credentials has no sub-type.
+    EXPECT_TRUE(test::waitForResult(entryWith(contentOf(ConnectionType::Credential)).isSupportedZarvix(zarvix)));
+    ASSERT_EQ(zarvix.typesAsked.size(), 4U);
+    EXPECT_EQ(zarvix.typesAsked[0],
+              std::make_pair(std::optional(ConnectionType::Credential), std::optional<std::string>("PrivateKey")));
+    EXPECT_EQ(zarvix.typesAsked[3].second, std::nullopt);
 }
 
 }  // namespace

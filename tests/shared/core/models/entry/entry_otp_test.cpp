@@ -142,5 +142,24 @@ TEST(EntryOtpKey, PellixResolvesZarvixRevealsMaskedKeys) {
     EXPECT_EQ(test::waitForResult(EntryOTPUtils::generateOtpKey(services, otpEntry(masked, {}), "v1")), std::nullopt);
 }
 
+TEST(OneTimePasswordParameters, EachKindReadsItsOwnPlaceWithTheDefaults) {
+    // A credential reads only its credentials: the "OTP" sub-record's eight
+    // digits and 60 seconds do not reach it.
+    const auto credential = OneTimePassword::fromEntry(credentialEntry());
+    ASSERT_TRUE(credential);
+    EXPECT_EQ(*credential, (OneTimePassword{"cred-key", std::nullopt, "SHA256", "6", 30, std::nullopt}));
+
+    const auto other = OneTimePassword::fromEntry(otpEntry(std::nullopt, "plain"));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(*other, (OneTimePassword{"plain", std::nullopt, "SHA1", "8", 30, std::nullopt}));
+
+    // No key, no parameters.
+    EXPECT_FALSE(OneTimePassword::fromEntry(otpEntry(std::nullopt, std::nullopt)));
+    DecryptedEntry keyless = credentialEntry();
+    keyless.connection->credentials()->setSafeOTPKey(std::nullopt);
+    EXPECT_FALSE(OneTimePassword::fromEntry(keyless));
+    EXPECT_FALSE(OneTimePassword::fromEntry(DecryptedEntry{}));
+}
+
 }  // namespace
 }  // namespace korvane::models

@@ -6,8 +6,13 @@
 #include "schema/enums/data_entry_connection_type.h"
 #include "schema/enums/vpn_application.h"
 #include "schema/records/credentials_connection.h"
+#include "shared/core/business/api/vault.h"
+#include "shared/core/models/resolved_entry/resolved_decrypted_entry.h"
+#include "support/async_support.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace korvane::utils {
 namespace {
@@ -291,6 +296,212 @@ TEST(EntriesUtilsSupportTest, ContactsComeWithTheirFoldersOnce) {
     }
     EXPECT_EQ(ids, (std::vector<std::string>{"c1", "f", "c2"}));
     EXPECT_FALSE(EntriesUtils::findContactsAndParents(nullptr, std::nullopt));
+}
+
+TEST(EntriesUtilsJsonPathTest, PasswordPathsFollowTheTypeTables) {
+    std::vector<DecryptedEntry> list = {make("cred", ConnectionType::Credential)};
+    struct Case {
+        const char* name;
+        DecryptedEntry entry;
+        const char* path;  // nullptr: none
+    };
+    DecryptedEntry linkedShortcut = make("s", ConnectionType::RDPConfigured, {{"CredentialConnectionID", "cred"}});
+    linkedShortcut.metadata->connectionType = shortcutTypeCode;
+    DecryptedEntry noContent = make("n", ConnectionType::Host);
+    noContent.connection.reset();
+    const Json otpCredential = {
+        {"Credentials", {{"CredentialType", code(schema::CredentialResolverConnectionType::OTP)}}}};
+    const Json passwordList = {
+        {"Credentials", {{"CredentialType", code(schema::CredentialResolverConnectionType::PasswordList)}}}};
+    const Json wifi = {
+        {"DataEntry",
+         {{"ConnectionTypeInfos", {{{"DataEntryConnectionType", code(schema::DataEntryConnectionType::Wifi)}}}}}}};
+    const Json emptyInfos = {{"DataEntry", {{"ConnectionTypeInfos", Json::array()}}}};
+    Case cases[] = {
+        {"linked", make("l", ConnectionType::RDPConfigured, {{"CredentialConnectionID", "cred"}}),
+         "$.Credentials.SafePassword"},
+        {"linked shortcut", linkedShortcut, nullptr},
+        {"no content", noContent, nullptr},
+        {"host", make("h", ConnectionType::Host), "$.HostDetails.SafePassword"},
+        {"rdp", make("r", ConnectionType::RDPConfigured), "$.RDP.SafePassword"},
+        {"apple", make("a", ConnectionType::AppleRemoteDesktop), "$.VNC.MsSafePassword"},
+        {"vnc", make("v", ConnectionType::VNC), "$.VNC.SafePassword"},
+        {"vpn", make("p", ConnectionType::VPN), "$.VPN.VPNSafePassword"},
+        {"contact", make("c", ConnectionType::Contact), "$.MetaInformation.SafeContactPassword"},
+        {"otp credential", make("o", ConnectionType::Credential, otpCredential), "$.Credentials.SafePassword"},
+        {"password list", make("pl", ConnectionType::Credential, passwordList),
+         "$.Credentials.PasswordList[*].SafePassword"},
+        {"wifi", make("w", ConnectionType::DataEntry, wifi), "$.DataEntry.SafeWifiBaseStationPassword"},
+        {"data entry without items", make("e", ConnectionType::DataEntry, emptyInfos), nullptr},
+        {"type without password", make("d", ConnectionType::Document), nullptr},
+    };
+    for (const Case& c : cases) {
+        const PasswordJsonPathResult result = EntriesUtils::getPasswordJsonPathByEntry(c.entry, &list);
+        const auto* path = std::get_if<EntryJsonPath>(&result);
+        if (c.path) {
+            ASSERT_TRUE(path) << c.name;
+            EXPECT_EQ(path->text(), c.path) << c.name;
+        } else {
+            EXPECT_TRUE(std::holds_alternative<std::monostate>(result)) << c.name;
+        }
+    }
+
+    const Json card = {{"DataEntry",
+                        {{"ConnectionTypeInfos",
+                          {{{"DataEntryConnectionType", code(schema::DataEntryConnectionType::CreditCard)}}}}}}};
+    const auto cardPaths = std::get<CreditCardJsonResult>(
+        EntriesUtils::getPasswordJsonPathByEntry(make("cc", ConnectionType::DataEntry, card), &list));
+    EXPECT_EQ(cardPaths.pin.text(), "$.DataEntry.SafeCreditCardPin");
+    EXPECT_EQ(cardPaths.password.text(), "$.DataEntry.SafeCreditCardPassword");
+    const Json mail = {{"DataEntry",
+                        {{"ConnectionTypeInfos",
+                          {{{"DataEntryConnectionType", code(schema::DataEntryConnectionType::EmailAccount)}}}}}}};
+    const auto mailPaths = std::get<EmailAccountPasswordJsonResult>(
+        EntriesUtils::getPasswordJsonPathByEntry(make("m", ConnectionType::DataEntry, mail), &list));
+    EXPECT_EQ(mailPaths.imap.text(), "$.DataEntry.EmailIMAPEncryptedPassword");
+}
+
+TEST(EntriesUtilsJsonPathTest, PathsMatchTheContentJson) {
+    const Json content = {
+        {"Credentials",
+         {{"SafePassword", "top"},
+          {"PasswordList", {{{"SafePassword", "one"}}, {{"User", "no password"}}, {{"SafePassword", "three"}}}}}}};
+    const auto matches = [&content](std::string_view text) {
+        std::vector<std::string> out;
+        for (const Json* value : EntryJsonPath::parse(text)->evaluate(content)) {
+            out.push_back(value->is_string() ? value->get<std::string>() : value->dump());
+        }
+        return out;
+    };
+    EXPECT_EQ(matches("$.Credentials.PasswordList[*].SafePassword"), (std::vector<std::string>{"one", "three"}));
+    EXPECT_EQ(matches("$.Credentials.PasswordList[2].SafePassword"), (std::vector<std::string>{"three"}));
+    EXPECT_TRUE(matches("$.Credentials.PasswordList[3].SafePassword").empty());
+    EXPECT_TRUE(matches("$.Credentials.SafePassword.Deeper").empty());
+    EXPECT_EQ(matches("$.Credentials.SafePassword"), (std::vector<std::string>{"top"}));
+    for (const char* bad : {"", "Credentials.SafePassword", "$.", "$..SafePassword", "$.List[01]", "$.List[-1]",
+                            "$['Credentials']", "$.List[", "$.1st"}) {
+        EXPECT_FALSE(EntryJsonPath::parse(bad)) << bad;
+    }
+}
+
+// A folder "Paris" holding a credential whose texts use the folder's name, and
+// an RDP entry linked to it; the credential links back to the RDP entry.
+class ResolvedReadersTest : public testing::Test {
+protected:
+    ResolvedReadersTest() {
+        auto entries = std::make_shared<std::vector<DecryptedEntry>>();
+        DecryptedEntry folder = make("folder", ConnectionType::Group);
+        folder.metadata->name = "Paris";
+        entries->push_back(std::move(folder));
+        entries->push_back(
+            make("cred", ConnectionType::Credential,
+                 {{"CredentialConnectionID", "rdp"},
+                  {"Credentials", {{"UserName", "$PARENT_NAME$-admin"}, {"Domain", "$PARENT_NAME$.corp"}}}},
+                 "folder"));
+        entries->push_back(make("rdp", ConnectionType::RDPConfigured,
+                                {{"CredentialConnectionID", "cred"},
+                                 {"Url", "srv01:3390"},
+                                 {"UserNameFormat", code(schema::ConnectionUserNameFormat::DomainBackslashUser)},
+                                 {"RDP", {{"UserName", "$HOST$-own"}, {"Domain", "own"}}}},
+                                "folder"));
+        list = std::move(entries);
+        auto v = std::make_shared<business::Vault>();
+        v->id = "v1";
+        vault = std::move(v);
+    }
+
+    std::unique_ptr<models::ResolvedDecryptedEntry> resolved(const DecryptedEntry& entry) const {
+        return models::ResolvedDecryptedEntry::create(entry, vault, list);
+    }
+
+    ResolvedEntryList list;
+    std::shared_ptr<const business::Vault> vault;
+};
+
+TEST_F(ResolvedReadersTest, ALinkedCredentialIsResolvedInItsTurnAndLinksBackWithoutHanging) {
+    const auto rdp = resolved((*list)[2]);
+    EXPECT_EQ(EntriesUtils::getUsernameByResolvedEntry(*rdp, list, vault), std::optional<std::string>("Paris-admin"));
+    EXPECT_EQ(EntriesUtils::getDomainByResolvedEntry(*rdp, list, vault), std::optional<std::string>("Paris.corp"));
+    EXPECT_EQ(EntriesUtils::getUsernameFormatByResolvedEntry(rdp.get(), list, vault),
+              std::optional<std::string>("Paris.corp\\Paris-admin"));
+    // The stored readers and the chain walk end on the same loop.
+    EXPECT_EQ(EntriesUtils::getUsernameByEntry((*list)[2], list.get()),
+              std::optional<std::string>("$PARENT_NAME$-admin"));
+    EXPECT_EQ(EntriesUtils::getInheritedOrLinkedEntry((*list)[2], list.get())->id, std::optional<std::string>("cred"));
+    EXPECT_EQ(EntriesUtils::getInheritedOrLinkedEntry((*list)[1], list.get())->id, std::optional<std::string>("rdp"));
+}
+
+TEST_F(ResolvedReadersTest, WithoutALinkTheOwnFieldsAreReadResolved) {
+    DecryptedEntry own = (*list)[2];
+    own.connection->setCredentialConnectionID(std::nullopt);
+    const auto entry = resolved(own);
+    EXPECT_EQ(EntriesUtils::getUsernameByResolvedEntry(*entry, list, vault), std::optional<std::string>("srv01-own"));
+    EXPECT_EQ(EntriesUtils::getUsernameFormatByResolvedEntry(entry.get(), list, vault),
+              std::optional<std::string>("own\\srv01-own"));
+
+    // A shortcut gives nothing, even through its link.
+    DecryptedEntry shortcut = (*list)[2];
+    shortcut.metadata->connectionType = shortcutTypeCode;
+    EXPECT_FALSE(EntriesUtils::getUsernameByResolvedEntry(*resolved(shortcut), list, vault));
+    EXPECT_FALSE(EntriesUtils::getUsernameFormatByResolvedEntry(nullptr, list, vault));
+}
+
+class FakeEntriesServices final : public EntriesUtilsServices {
+public:
+    std::map<std::string, std::optional<std::string>> keys;  // by kind and entry id
+    std::vector<std::string> asked;
+    std::vector<DecryptedEntry> vaultEntries;
+
+    QCoro::Task<std::optional<std::string>> getPasswordOrSensitiveKey(std::string vaultId,
+                                                                      std::optional<std::string> entryId,
+                                                                      KeyKind kind) override {
+        const std::string key = (kind == KeyKind::password ? "password:" : "sensitive:") + entryId.value_or("?");
+        asked.push_back(vaultId + "/" + key);
+        const auto found = keys.find(key);
+        std::optional<std::string> answer = found == keys.end() ? std::nullopt : found->second;
+        co_return answer;
+    }
+    QCoro::Task<std::vector<DecryptedEntry>> getAllEntries(std::string vaultId) override {
+        asked.push_back(vaultId + "/all");
+        std::vector<DecryptedEntry> copy = vaultEntries;
+        co_return copy;
+    }
+};
+
+TEST(EntriesUtilsAsyncTest, MissingKeysAreFetchedOncePresentOnesAreKept) {
+    FakeEntriesServices services;
+    services.keys["password:e"] = "pk";
+    auto entry = std::make_shared<DecryptedEntry>(make("e", ConnectionType::Host));
+
+    test::waitForResult(EntriesUtils::setEntryPasswordKey(services, entry, "v"));
+    EXPECT_EQ(entry->metadata->passwordKey, std::optional<std::string>("pk"));
+    test::waitForResult(EntriesUtils::setEntryPasswordKey(services, entry, "v"));
+    // No sensitive key on the server: the fetch is made and nothing stored.
+    test::waitForResult(EntriesUtils::setEntrySensitiveKey(services, entry, "v"));
+    EXPECT_FALSE(entry->metadata->sensitiveKey);
+    EXPECT_EQ(services.asked, (std::vector<std::string>{"v/password:e", "v/sensitive:e"}));
+
+    // An entry without metadata gets some.
+    auto bare = std::make_shared<DecryptedEntry>();
+    bare->id = "e";
+    test::waitForResult(EntriesUtils::setEntryPasswordKey(services, bare, "v"));
+    EXPECT_EQ(bare->metadata->passwordKey, std::optional<std::string>("pk"));
+}
+
+TEST(EntriesUtilsAsyncTest, AncestorSearchRunsOverTheWholeVault) {
+    FakeEntriesServices services;
+    services.vaultEntries = {
+        make("root", ConnectionType::Root),
+        make("A", ConnectionType::Group, {{"GroupDetails", {{"UserName", "folder user"}}}}, std::string(zeroId)),
+        make("B", ConnectionType::Group, {}, "A"),
+    };
+    const DecryptedEntry leaf = make("leaf", ConnectionType::Host, {}, "B");
+    const auto found = test::waitForResult(EntriesUtils::getAncestorDecryptedEntry(services, "v", leaf));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->id, std::optional<std::string>("A"));
+    EXPECT_EQ(services.asked, (std::vector<std::string>{"v/all"}));
+    services.vaultEntries.clear();
+    EXPECT_FALSE(test::waitForResult(EntriesUtils::getAncestorDecryptedEntry(services, "v", leaf)));
 }
 
 }  // namespace
