@@ -202,20 +202,26 @@ PasswordGeneratedResult PasswordGeneratorService::generateDefault(const Password
     double entropy = 0;
     std::u32string candidates;
     const auto drawFrom = [&](std::u32string_view set) -> bool {
-        candidates.clear();
-        for (const char32_t c : set) {
-            if (!p.noRepeatingCharacters || !chosenSet.contains(c)) {
-                candidates.push_back(c);
+        std::u32string_view from = set;
+        if (p.noRepeatingCharacters) {
+            candidates.clear();
+            for (const char32_t c : set) {
+                if (!chosenSet.contains(c)) {
+                    candidates.push_back(c);
+                }
             }
+            from = candidates;
         }
-        if (candidates.empty()) {
+        if (from.empty()) {
             return false;
         }
-        const char32_t c = candidates[static_cast<std::size_t>(random.uniform(candidates.size()))];
+        const char32_t c = from[static_cast<std::size_t>(random.uniform(from.size()))];
         chosen.push_back(c);
-        chosenSet.insert(c);
-        if (candidates.size() >= 2) {
-            entropy += std::log2(static_cast<double>(candidates.size()));
+        if (p.noRepeatingCharacters) {
+            chosenSet.insert(c);
+        }
+        if (from.size() >= 2) {
+            entropy += std::log2(static_cast<double>(from.size()));
         }
         return true;
     };

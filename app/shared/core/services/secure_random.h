@@ -2,9 +2,10 @@
 
 // The random source of the password, passphrase and pattern generators. Every
 // draw is a uniform integer below a bound; the production source is the
-// operating system's generator through libsodium (randombytes_uniform, with
-// rejection of the biased range, never a modulo of a wider draw), and a shuffle
-// is a Fisher-Yates pass over the same source.
+// operating system's generator through libsodium (randombytes_buf, fetched in
+// small batches, reduced to the bound by rejection exactly as
+// randombytes_uniform does, never by a biased modulo), and a shuffle is a
+// Fisher-Yates pass over the same source.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,7 @@ public:
     }
 };
 
-// libsodium's generator. Stateless, safe from any thread.
+// libsodium's generator. Safe from any thread (each thread has its own batch).
 class SodiumRandomSource final : public RandomSource {
 public:
     std::uint64_t uniform(std::uint64_t bound) override;
