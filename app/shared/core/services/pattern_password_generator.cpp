@@ -2,7 +2,12 @@
 
 #include "shared/core/services/password_characters.h"
 
+#include <QByteArray>
+#include <QDateTime>
+#include <QTimeZone>
+
 #include <unicode/locid.h>
+#include <unicode/simpletz.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
@@ -46,13 +51,6 @@ public:
     void add(std::u32string_view text) {
         for (const char32_t c : text) {
             add(c);
-        }
-    }
-    void remove(std::u32string_view text) {
-        for (const char32_t c : text) {
-            if (members.erase(c) > 0) {
-                order.erase(std::find(order.begin(), order.end(), c));
-            }
         }
     }
     void removeAll(const CharSet& other) {
@@ -239,31 +237,92 @@ bool startsWithIgnoringCase(std::u32string_view text, std::u32string_view lowerP
     return true;
 }
 
-// The instant in an ICU/CLDR date pattern, "en_US"; none when the pattern is
-// empty, holds "%" or cannot be applied.
+// The system's zone as it is now (it follows a change of zone while the
+// application runs, unlike ICU's default): by its name when ICU knows it, else
+// as a fixed offset.
+icu::TimeZone* localZone(std::int64_t millis) {
+    const QByteArray id = QTimeZone::systemTimeZoneId();
+    if (!id.isEmpty()) {
+        std::unique_ptr<icu::TimeZone> named(
+            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(icu::StringPiece(id.constData(), id.size()))));
+        if (named && *named != icu::TimeZone::getUnknown()) {
+            return named.release();
+        }
+    }
+    const int offsetSeconds = QDateTime::fromMSecsSinceEpoch(millis, Qt::LocalTime).offsetFromUtc();
+    return new icu::SimpleTimeZone(offsetSeconds * 1000, icu::UnicodeString(u"GMT"));
+}
+
+// The letters that name date fields; every other letter is literal text.
+constexpr std::u32string_view kDateFieldLetters = U"GyMkSEahKHcLQdDmsvzZ";
+
+// The instant in a date pattern, "en_US"; none when the pattern is empty,
+// holds "%" or cannot be applied. A pattern is read as runs: a run of one
+// field letter ("yyyy", "MMM") is that field, formatted by ICU as CLDR
+// defines it; quoted text ('' for a quote) and every other character,
+// letters outside the field letters included, are copied.
 std::optional<std::u32string> formatDate(std::u32string_view pattern, Clock::TimePoint instant, bool utc) {
     if (pattern.empty() || pattern.find(U'%') != std::u32string_view::npos) {
         return std::nullopt;
     }
-    const std::string utf8 = chars::toUtf8(pattern);
     UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), utf8.size())),
-                                    icu::Locale("en", "US"), status);
+    icu::SimpleDateFormat formatter(icu::UnicodeString(u"y"), icu::Locale("en", "US"), status);
     if (U_FAILURE(status)) {
         return std::nullopt;
     }
-    formatter.adoptTimeZone(utc ? icu::TimeZone::createTimeZone(icu::UnicodeString(u"UTC"))
-                                : icu::TimeZone::createDefault());
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(instant.time_since_epoch()).count();
-    icu::UnicodeString formatted;
-    icu::FieldPosition unused;
-    formatter.format(static_cast<UDate>(millis), formatted, unused, status);
-    if (U_FAILURE(status)) {
-        return std::nullopt;
+    formatter.adoptTimeZone(utc ? icu::TimeZone::createTimeZone(icu::UnicodeString(u"UTC")) : localZone(millis));
+
+    std::u32string out;
+    std::size_t i = 0;
+    while (i < pattern.size()) {
+        const char32_t c = pattern[i];
+        if (c == U'\'') {
+            // 'text' with '' for a quote; a lone '' is one quote.
+            std::size_t j = i + 1;
+            std::u32string quoted;
+            bool closed = false;
+            while (j < pattern.size()) {
+                if (pattern[j] == U'\'') {
+                    if (j + 1 < pattern.size() && pattern[j + 1] == U'\'') {
+                        quoted.push_back(U'\'');
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++j;
+                    break;
+                }
+                quoted.push_back(pattern[j++]);
+            }
+            if (!closed) {
+                return std::nullopt;
+            }
+            out += j == i + 2 ? std::u32string(1, U'\'') : quoted;
+            i = j;
+        } else if (kDateFieldLetters.find(c) != std::u32string_view::npos) {
+            std::size_t j = i;
+            while (j < pattern.size() && pattern[j] == c) {
+                ++j;
+            }
+            const std::string field = chars::toUtf8(pattern.substr(i, j - i));
+            formatter.applyPattern(icu::UnicodeString::fromUTF8(icu::StringPiece(field.data(), field.size())));
+            icu::UnicodeString formatted;
+            icu::FieldPosition unused;
+            formatter.format(static_cast<UDate>(millis), formatted, unused, status);
+            if (U_FAILURE(status)) {
+                return std::nullopt;
+            }
+            std::string utf8;
+            formatted.toUTF8String(utf8);
+            out += chars::toCodePoints(utf8);
+            i = j;
+        } else {
+            out.push_back(c);
+            ++i;
+        }
     }
-    std::string out;
-    formatted.toUTF8String(out);
-    return chars::toCodePoints(out);
+    return out;
 }
 
 // One run of generate(): the state of the reader and of the output.

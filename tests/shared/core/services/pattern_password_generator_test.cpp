@@ -2,6 +2,7 @@
 
 #include "runtime/clock.h"
 #include "shared/core/services/password_characters.h"
+#include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,16 @@ TEST(PatternPasswordGenerator, BoundsTheExpansion) {
     EXPECT_EQ(generate("d{1025}"), U"");
     EXPECT_EQ(PatternPasswordGenerator::expandPattern(U"ab{3}\\c{2}"), U"abbb\\cc");
     EXPECT_EQ(PatternPasswordGenerator::expandPattern(std::u32string(1025, U'x')), std::nullopt);
+}
+
+TEST(PatternPasswordGenerator, DateTokensUseTheLocalOrTheUtcTime) {
+    const test::ScopedTimeZone tokyo("Asia/Tokyo");
+    EXPECT_EQ(generate("{date:HH}-{UTC:HH}"), U"09-00");
+    // Letters that name no field and quoted text are copied.
+    EXPECT_EQ(generate("{utc:yyyyMMddTHHmm}"), U"20260101T0000");
+    EXPECT_EQ(generate("{utc:EEE, MMM d ''yy 'at' h a}"), U"Thu, Jan 1 '26 at 12 AM");
+    // An unclosed quote cannot be applied: the token stays text.
+    EXPECT_EQ(generate("{date:'unclosed}"), U"{date:'unclosed}");
 }
 
 TEST(PatternPasswordGenerator, NoRepeatsUsesEveryCharacterOnce) {
