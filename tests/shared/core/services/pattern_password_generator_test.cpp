@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -149,6 +150,49 @@ TEST(PatternPasswordGenerator, DateTokensUseTheLocalOrTheUtcTime) {
     EXPECT_EQ(generate("{utc:EEE, MMM d ''yy 'at' h a}"), U"Thu, Jan 1 '26 at 12 AM");
     // An unclosed quote cannot be applied: the token stays text.
     EXPECT_EQ(generate("{date:'unclosed}"), U"{date:'unclosed}");
+}
+
+// Patterns pieced together from the syntax's own characters: whatever they
+// say, generation ends with a bounded result (and, under the sanitizers, no
+// memory fault).
+TEST(PatternPasswordGenerator, ArbitraryPatternsStayBounded) {
+    const std::array<std::u32string_view, 20> pieces{U"d",
+                                                     U"x",
+                                                     U"\\",
+                                                     U"'",
+                                                     U"''",
+                                                     U"{",
+                                                     U"}",
+                                                     U"{{",
+                                                     U"[",
+                                                     U"]",
+                                                     U"{9}",
+                                                     U"{0}",
+                                                     U"{99999999999}",
+                                                     U"{random:",
+                                                     U"{date:",
+                                                     U"{utc:",
+                                                     U":h",
+                                                     U"300",
+                                                     U"yyyy",
+                                                     U"é"};
+    PatternGeneratorSettings noRepeats;
+    noRepeats.noRepeats = true;
+    noRepeats.shuffle = true;
+    for (int run = 0; run < 1'000; ++run) {
+        std::u32string pattern;
+        const auto length = secureRandom().uniform(16);
+        for (std::uint64_t i = 0; i < length; ++i) {
+            pattern += pieces[static_cast<std::size_t>(secureRandom().uniform(pieces.size()))];
+        }
+        const std::string utf8 = password_characters::toUtf8(pattern);
+        for (const auto& settings : {PatternGeneratorSettings{}, noRepeats}) {
+            const std::u32string result = generate(utf8, settings);
+            ASSERT_LE(result.size(),
+                      PatternPasswordGenerator::maxExpandedLength * PatternPasswordGenerator::maxRandomTokenLength)
+                << utf8;
+        }
+    }
 }
 
 TEST(PatternPasswordGenerator, NoRepeatsUsesEveryCharacterOnce) {
