@@ -343,13 +343,14 @@ class Generator:
                 lines.append("}};")
                 base_table = "&" + self.table_name(record["derivesFrom"])
                 base_map = "%sBaseMembers.data()" % lower_name(name)
+            lines.append("constexpr auto %sKeyHeads = keyHeadsOf(%sMembers);" % (lower_name(name), lower_name(name)))
             lines.append("std::unique_ptr<Record> make%s() {" % name)
             lines.append("    return std::make_unique<%s>();" % name)
             lines.append("}")
             lower = name[:1].lower() + name[1:]
             lines.append(
-                "constinit const RecordInfo %s{%s, %sMembers.data(), %sMembers.size(), %sKeySlots.data(), %sKeySlots.size(), %s, %s, %s, &make%s};"
-                % (self.table_name(name), cpp_string(name), lower, lower, lower, lower,
+                "constinit const RecordInfo %s{%s, %sMembers.data(), %sMembers.size(), %sKeyHeads.data(), %sKeySlots.data(), %sKeySlots.size(), %s, %s, %s, &make%s};"
+                % (self.table_name(name), cpp_string(name), lower, lower, lower, lower, lower,
                    "true" if record.get("base") == "BaseConnection" else "false", base_table, base_map, name)
             )
         lines += ["", "}  // namespace generated", ""]

@@ -9,6 +9,8 @@
 #include "runtime/ascii.h"
 #include "shared/core/models/schema/enum_table.h"
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -55,10 +57,22 @@ struct MemberInfo {
     std::string_view protects;   // on a protected member: the key of its clear member, if it has one
 };
 
+// A member's key in its upper-cased form as the reader compares it: its first
+// thirty-two bytes as little-endian words (zero beyond the key's end), its
+// length and its text, for the few keys that are longer. Kept apart from
+// MemberInfo so that the keys of a record sit together in a few cache lines.
+struct KeyHead {
+    const char* text;
+    static constexpr std::size_t wordCount = 4;
+    std::array<std::uint64_t, wordCount> words;
+    std::size_t size;
+};
+
 struct RecordInfo {
     std::string_view name;
     const MemberInfo* members;
     std::size_t memberCount;
+    const KeyHead* keyHeads;  // one per member, in the members' order
     // Open addressing over the FNV-1a hash of each key in both first-letter
     // forms; an entry is memberIndex * 2 + (1 for the lower-case form), or
     // emptyKeySlot. The size is a power of two.
@@ -84,6 +98,23 @@ constexpr std::uint32_t keyHash(std::string_view key) {
         hash *= 16777619u;
     }
     return hash;
+}
+
+// The key heads of a member table, made at compile time.
+template <std::size_t N>
+constexpr std::array<KeyHead, N> keyHeadsOf(const std::array<MemberInfo, N>& members) {
+    static_assert(std::endian::native == std::endian::little, "key heads are compared as little-endian words");
+    std::array<KeyHead, N> heads{};
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::string_view key = members[i].key;
+        std::array<std::uint64_t, KeyHead::wordCount> words{};
+        for (std::size_t b = 0; b < key.size() && b < 8 * KeyHead::wordCount; ++b) {
+            const char c = b == 0 ? ascii::toUpper(key[0]) : key[b];
+            words[b / 8] |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * (b % 8));
+        }
+        heads[i] = KeyHead{key.data(), words, key.size()};
+    }
+    return heads;
 }
 
 // The member whose key (in either first-letter form) is `key`, if any;

@@ -56,29 +56,35 @@ struct RecordTextReader::State {
 
 namespace {
 
-// Whether `key` is the upper-cased form of the member's key. Keys are short:
-// a plain loop beats a call to memcmp.
-bool isUpperCaseKey(const MemberInfo& member, std::string_view key) {
-    const std::string_view stored = member.key;
-    if (stored.size() != key.size() || key.empty() || key.front() != ascii::toUpper(stored.front())) {
+// Up to eight bytes of `key` from `offset` on, as one little-endian word with
+// zeros beyond the key's end.
+std::uint64_t keyWord(std::string_view key, std::size_t offset) {
+    std::uint64_t word = 0;
+    if (key.size() >= offset + 8) {
+        std::memcpy(&word, key.data() + offset, 8);
+        return word;
+    }
+    for (std::size_t b = offset; b < key.size(); ++b) {
+        word |= std::uint64_t{static_cast<unsigned char>(key[b])} << (8 * (b - offset));
+    }
+    return word;
+}
+
+// Whether `key` is the upper-cased form of the member's key. Nearly every key
+// is told apart by its length and first thirty-two bytes, without touching the
+// member table.
+bool isUpperCaseKey(const KeyHead& expected, std::string_view key) {
+    if (key.size() != expected.size || key.empty()) {
         return false;
     }
-    std::size_t i = 1;
-    for (; i + 8 <= key.size(); i += 8) {
-        std::uint64_t left = 0;
-        std::uint64_t right = 0;
-        std::memcpy(&left, key.data() + i, 8);
-        std::memcpy(&right, stored.data() + i, 8);
-        if (left != right) {
+    constexpr std::size_t inWords = 8 * KeyHead::wordCount;
+    for (std::size_t w = 0; w < KeyHead::wordCount && 8 * w < key.size(); ++w) {
+        if (keyWord(key, 8 * w) != expected.words[w]) {
             return false;
         }
     }
-    for (; i < key.size(); ++i) {
-        if (key[i] != stored[i]) {
-            return false;
-        }
-    }
-    return true;
+    return key.size() <= inWords ||
+           std::memcmp(key.data() + inWords, expected.text + inWords, key.size() - inWords) == 0;
 }
 
 // A number as nlohmann's parser gives it: integers without a sign are
@@ -196,7 +202,7 @@ public:
             const std::string_view key = it.key();
             bool lowerCaseForm = false;
             const MemberInfo* member = nullptr;
-            if (next < info.memberCount && isUpperCaseKey(info.members[next], key)) {
+            if (next < info.memberCount && isUpperCaseKey(info.keyHeads[next], key)) {
                 member = &info.members[next];
             } else {
                 member = findKey(info, key, lowerCaseForm);

@@ -260,24 +260,35 @@ public:
     void setX(std::optional<std::string> value) { setOptional(1, std::move(value)); }
 };
 
-constexpr MemberInfo testBaseMembers[] = {
+constexpr std::array<MemberInfo, 2> testBaseMembers{{
     {"A", "a", "\"A\":", MemberKind::Text, 0, nullptr, nullptr, "", ""},
     {"B", "b", "\"B\":", MemberKind::Text, 0, nullptr, nullptr, "", ""},
-};
-constexpr MemberInfo testDerivedMembers[] = {
+}};
+constexpr std::array<MemberInfo, 3> testDerivedMembers{{
     {"A", "a", "\"A\":", MemberKind::Text, 0, nullptr, nullptr, "", ""},
     {"X", "x", "\"X\":", MemberKind::Text, 0, nullptr, nullptr, "", ""},
     {"B", "b", "\"B\":", MemberKind::Text, 0, nullptr, nullptr, "", ""},
-};
+}};
+constexpr auto testBaseKeyHeads = keyHeadsOf(testBaseMembers);
+constexpr auto testDerivedKeyHeads = keyHeadsOf(testDerivedMembers);
 constexpr std::uint16_t noKeys[] = {emptyKeySlot};
 constexpr std::uint16_t testDerivedBaseMembers[] = {0, 2};
-const RecordInfo testBaseInfo{"TestBase", testBaseMembers, 2, noKeys, 1, false, nullptr, nullptr, [] {
-                                  return std::unique_ptr<Record>(new TestBase);
-                              }};
-const RecordInfo testDerivedInfo{
-    "TestDerived", testDerivedMembers, 3, noKeys, 1, false, &testBaseInfo, testDerivedBaseMembers, [] {
-        return std::unique_ptr<Record>(new TestDerived);
-    }};
+const RecordInfo testBaseInfo{"TestBase", testBaseMembers.data(),
+                              2,          testBaseKeyHeads.data(),
+                              noKeys,     1,
+                              false,      nullptr,
+                              nullptr,    [] {
+                                  return std::unique_ptr<Record>(new TestBase); }};
+const RecordInfo testDerivedInfo{"TestDerived",
+                                 testDerivedMembers.data(),
+                                 3,
+                                 testDerivedKeyHeads.data(),
+                                 noKeys,
+                                 1,
+                                 false,
+                                 &testBaseInfo,
+                                 testDerivedBaseMembers,
+                                 [] { return std::unique_ptr<Record>(new TestDerived); }};
 
 TEST(RecordAccess, BaseAccessorsFindTheirMembersInADerivedRecord) {
     TestDerived derived;
