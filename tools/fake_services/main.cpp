@@ -4,6 +4,12 @@
 //
 //   korvane-fake-services [--seed <file>] [--identity-port <n>]
 //                         [--account-port <n>] [--pellix-port <n>] [--user <id or name>]
+//                         [--setup-required] [--encryption-service]
+//
+// --setup-required: the space waits for its first setup (pre-login refuses
+// with 3 until the client posts /setup). --encryption-service: the space has
+// an encryption service (sign-ins that ask for it get the space key in the ID
+// token).
 //
 // Prints one line per service ("<service> http://127.0.0.1:<port>") and stays up
 // until SIGINT or SIGTERM.
@@ -22,7 +28,7 @@ namespace {
 int usage(const char* program) {
     std::cerr << "usage: " << program
               << " [--seed <file>] [--identity-port <n>] [--account-port <n>] [--pellix-port <n>]"
-                 " [--user <id or name>]\n";
+                 " [--user <id or name>] [--setup-required] [--encryption-service]\n";
     return 2;
 }
 
@@ -42,8 +48,18 @@ int main(int argc, char** argv) {
     korvane::test::FakeServices::Options options;
     std::string seedPath;
     std::string user;
+    bool setupRequired = false;
+    bool encryptionService = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--setup-required") {
+            setupRequired = true;
+            continue;
+        }
+        if (arg == "--encryption-service") {
+            encryptionService = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             return usage(argv[0]);
         }
@@ -84,6 +100,10 @@ int main(int argc, char** argv) {
         if (!user.empty()) {
             services.setSignedInUser(user);
         }
+        if (setupRequired) {
+            services.setSetupRequired(true);
+        }
+        services.setEncryptionService(encryptionService);
         std::cout << "identity " << services.identityUrl() << '\n'
                   << "account " << services.accountUrl() << '\n'
                   << "pellix " << services.pellixUrl() << '\n'
