@@ -56,16 +56,22 @@ struct RecordTextReader::State {
 
 namespace {
 
-// Up to eight bytes of `key` from `offset` on, as one little-endian word with
-// zeros beyond the key's end.
+// Up to eight bytes of `key` from `offset` (less than its size) on, as one
+// little-endian word with zeros beyond the key's end. A short tail of a long
+// key is read as the key's last eight bytes, shifted: no read leaves the key.
 std::uint64_t keyWord(std::string_view key, std::size_t offset) {
     std::uint64_t word = 0;
-    if (key.size() >= offset + 8) {
+    const std::size_t rest = key.size() - offset;
+    if (rest >= 8) {
         std::memcpy(&word, key.data() + offset, 8);
         return word;
     }
-    for (std::size_t b = offset; b < key.size(); ++b) {
-        word |= std::uint64_t{static_cast<unsigned char>(key[b])} << (8 * (b - offset));
+    if (key.size() >= 8) {
+        std::memcpy(&word, key.data() + key.size() - 8, 8);
+        return word >> (8 * (8 - rest));
+    }
+    for (std::size_t b = 0; b < rest; ++b) {
+        word |= std::uint64_t{static_cast<unsigned char>(key[offset + b])} << (8 * b);
     }
     return word;
 }
