@@ -77,10 +77,12 @@ public:
 
 // The local key of a Zarvix space ("zarvixKey" of the secure store) and the
 // encryption of entry data with it. Zarvix entry data is never cached in the
-// clear: without a key it stays as the server delivered it.
+// clear: without a key the entry is cached without its data.
 class ZarvixLocalCipher {
 public:
     virtual ~ZarvixLocalCipher() = default;
+
+    virtual bool hasKey() const = 0;
 
     // The stored text of the UTF-8 data; none when there is no local key.
     virtual std::optional<std::string> encrypt(std::string_view data) const = 0;

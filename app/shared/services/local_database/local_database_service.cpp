@@ -44,9 +44,15 @@ std::string normalisedName(const business::Entry& entry) {
     return FileHelper::removeDiacritics(QString::fromStdString(*entry.metadata->name).toLower()).toStdString();
 }
 
-std::optional<OBEntry> buildRow(business::Entry& entry) {
+// `withData` false: the row keeps no entry data (Zarvix data that could not be
+// encrypted is never written in the clear).
+std::optional<OBEntry> buildRow(const business::Entry& entry, bool withData) {
     try {
-        return OBEntry::from(store::pellix::entrySource(entry));
+        OBEntry row = OBEntry::from(store::pellix::entrySource(entry));
+        if (!withData) {
+            row.data.clear();
+        }
+        return row;
     } catch (const std::exception& error) {
         LogHelper::writeInLog(std::string("LocalDatabaseService.putEntries - ") + error.what());
         return std::nullopt;
@@ -86,6 +92,10 @@ std::int64_t LocalDatabaseService::offlinePeriod(const CacheSpace& space, store:
 bool LocalDatabaseService::zarvixWriteAllowed(const std::string& spaceId) const {
     const auto mode = stores.host().zarvixOfflineMode(spaceId);
     return !(mode && *mode == 0);
+}
+
+bool LocalDatabaseService::dataMayBeStored(const CacheSpace& space) const {
+    return space.kind == SpaceKind::Pellix || (cipher != nullptr && cipher->hasKey());
 }
 
 void LocalDatabaseService::prepareForCache(const CacheSpace& space, const std::optional<std::string>& vaultId,
@@ -162,13 +172,14 @@ void LocalDatabaseService::putEntries(const CacheSpace& space, const std::option
         prepareForCache(space, vaultId, entry);
     }
     const std::string vault = vaultId.value_or(std::string());
+    const bool sealed = dataMayBeStored(space);
     // The rows are built afresh for each attempt: a rolled-back attempt leaves
     // ids in the objects it stored.
     stores.putWithDbFullRecovery(*store, [&] {
         std::vector<OBEntry> rows;
         rows.reserve(entries.size());
         for (business::Entry& entry : entries) {
-            if (auto row = buildRow(entry)) {
+            if (auto row = buildRow(entry, sealed)) {
                 rows.push_back(std::move(*row));
             }
         }
@@ -199,7 +210,7 @@ void LocalDatabaseService::putEntry(const CacheSpace& space, const std::optional
         removeEntriesByEntryIds(*store, {*entry.id}, vaultId.value_or(std::string()));
     }
     stores.putWithDbFullRecovery(*store, [&] {
-        auto row = buildRow(entry);
+        auto row = buildRow(entry, dataMayBeStored(space));
         if (row) {
             store->runInWriteTx([&] { store->box<OBEntry>().put(*row); });
         }

@@ -8,8 +8,9 @@
 // result (the store lookup logs the missing store).
 //
 // Entry data stays encrypted at rest: Pellix data as the server encrypted it,
-// Zarvix data encrypted with the space's local key (or as delivered when there
-// is none); nothing is decrypted into a column.
+// Zarvix data encrypted with the space's local key. Without a local key a
+// Zarvix entry is cached without its data (it reads back without data, as an
+// entry that does not decrypt), so no clear text reaches the disk.
 //
 // Cached entries expire after the space's offline period: Pellix
 // `expirationDays` of the cached offline settings, Zarvix
@@ -51,7 +52,7 @@ inline constexpr std::size_t RecentEntriesRead = 10;
 class LocalDatabaseService {
 public:
     // `zarvixRows` and `cipher` may be null: Zarvix vault flags, settings and
-    // trees are then absent, and Zarvix data is cached as delivered.
+    // trees are then absent, and Zarvix entries are cached without data.
     explicit LocalDatabaseService(ObjectBoxService& stores, ZarvixStoreRows* zarvixRows = nullptr,
                                   const ZarvixLocalCipher* cipher = nullptr);
 
@@ -149,6 +150,7 @@ public:
 private:
     std::int64_t offlinePeriod(const CacheSpace& space, store::Store& store);
     bool zarvixWriteAllowed(const std::string& spaceId) const;
+    bool dataMayBeStored(const CacheSpace& space) const;
     void prepareForCache(const CacheSpace& space, const std::optional<std::string>& vaultId,
                          business::Entry& entry) const;
     std::vector<business::Entry> toEntries(const CacheSpace& space, const std::vector<store::OBEntry>& rows) const;

@@ -4,6 +4,7 @@
 #include "object_store/pellix/ob_system_settings.h"
 #include "object_store/pellix/ob_vault.h"
 #include "shared/services/local_database/cached_entry_rows.h"
+#include "support/secret_canary.h"
 
 #include <gmock/gmock.h>
 
@@ -155,16 +156,38 @@ TEST_F(CachedEntriesTest, ZarvixDataIsCachedEncryptedAndReadBackInTheClear) {
 }
 
 TEST_F(CachedEntriesTest, AZarvixEntryThatDoesNotDecryptIsAnsweredWithEmptyData) {
-    open(zarvix.id);
-    cipher.hasKey = false;  // cached as delivered
+    store::Store& store = open(zarvix.id);
     std::vector<business::Entry> entries{makeEntry("z", "Zed")};
     service->putEntries(zarvix, "vault", entries);
-    cipher.hasKey = true;
+    auto row = store.box<store::OBEntry>().getAll().front();
+    row.data = "sealed with another key";
+    store.box<store::OBEntry>().put(row);
 
     const auto entry = service->getEntryFromId(zarvix, "z");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->data, "");
     EXPECT_FALSE(service->getEntriesFromVaultId(zarvix, "vault").front().data);
+}
+
+TEST_F(CachedEntriesTest, WithoutALocalKeyZarvixDataNeverReachesTheDisk) {
+    korvane::test::SecretCanary canary;
+    open(zarvix.id);
+    cipher.keyHeld = false;
+    host.offlineMode[zarvix.id] = 1;
+    std::vector<business::Entry> entries{makeEntry("a", "A")};
+    entries[0].data = canary.utf8();
+    service->putEntries(zarvix, "vault", entries);
+    business::Entry saved = makeEntry("b", "B");
+    saved.data = canary.utf8();
+    service->putEntry(zarvix, "vault", saved);
+    registry->closeAll();
+
+    canary.expectAbsentFromFiles(dir.path());
+    EXPECT_EQ(entries[0].data, canary.utf8());  // the caller keeps what it has
+    registry->openObjectBoxStore(zarvix.id);
+    const auto read = service->getEntriesFromVaultId(zarvix, "vault");
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_FALSE(read[0].data);
 }
 
 TEST_F(CachedEntriesTest, ASingleEntryIsCachedOnlyWhenTheUserMayKeepEntriesOffline) {

@@ -62,16 +62,17 @@ public:
 // "enc:" + the data; a text without the prefix does not decrypt.
 class FakeCipher : public ZarvixLocalCipher {
 public:
+    bool hasKey() const override { return keyHeld; }
     std::optional<std::string> encrypt(std::string_view data) const override {
-        return hasKey ? std::optional<std::string>("enc:" + std::string(data)) : std::nullopt;
+        return keyHeld ? std::optional<std::string>("enc:" + std::string(data)) : std::nullopt;
     }
     std::optional<std::string> decrypt(std::string_view stored) const override {
-        if (!hasKey || !stored.starts_with("enc:")) {
+        if (!keyHeld || !stored.starts_with("enc:")) {
             return std::nullopt;
         }
         return std::string(stored.substr(4));
     }
-    bool hasKey = true;
+    bool keyHeld = true;
 };
 
 // The Zarvix rows kept in memory per store folder.
