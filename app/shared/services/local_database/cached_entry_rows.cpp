@@ -85,15 +85,17 @@ std::int64_t removeEntriesAndDependentsInTx(store::Store& store, const std::vect
             }
         }
     }
-    removeIds<OBEntry>(store, entries);
-    removeIds<store::OBEntryPermissionAssignment>(store, assignments);
+    // Leaves first: a row whose targets are gone already costs the store no
+    // search for other rows that might still refer to them.
+    removeIds<store::OBExpireBool>(store, grants);
+    removeIds<store::OBEntryTemporaryPermission>(store, temporaryRights);
+    removeIds<store::OBEntryPermission>(store, rights);
     removeIds<store::OBEntryPermissionRole>(store, roles);
+    removeIds<store::OBEntryPermissionAssignment>(store, assignments);
     removeIds<store::OBEntryPermissions>(store, permissionSets);
     removeIds<store::OBEntryMetaData>(store, metadata);
-    removeIds<store::OBEntryPermission>(store, rights);
-    removeIds<store::OBEntryTemporaryPermission>(store, temporaryRights);
-    removeIds<store::OBExpireBool>(store, grants);
     removeIds<store::OBAudit>(store, audits);
+    removeIds<OBEntry>(store, entries);
     return static_cast<std::int64_t>(rows.size());
 }
 
