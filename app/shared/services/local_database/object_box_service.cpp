@@ -245,9 +245,13 @@ QCoro::Task<> ObjectBoxService::emptyAndRecreate(std::string appId) {
     if (open == nullptr) {
         co_return;
     }
+    const auto alive = lifetime.guard();
     QFuture<void> emptied = open->store->runInWriteTxAsync(&clearStoreContentsTx);
     co_await emptied;
     emptied.waitForFinished();  // hands on the error of the transaction
+    if (!alive) {
+        co_return;
+    }
     recreateStore(appId);
 }
 
@@ -273,8 +277,12 @@ QCoro::Task<> ObjectBoxService::cleanObjectBoxDatabase() {
     for (const OpenStore& open : stores) {
         ids.push_back(open.appId);
     }
+    const auto alive = lifetime.guard();
     for (const std::string& id : ids) {
         co_await emptyAndRecreate(id);
+        if (!alive) {
+            co_return;
+        }
     }
     hostRef.showMessage("TheOfflineCacheWasSuccessfullyCleared", MessageTone::Success, 3);
 }
@@ -283,7 +291,11 @@ QCoro::Task<> ObjectBoxService::clearOfflineCacheForApp(std::string appId) {
     if (find(appId) == nullptr) {
         co_return;
     }
+    const auto alive = lifetime.guard();
     co_await emptyAndRecreate(appId);
+    if (!alive) {
+        co_return;
+    }
     hostRef.showMessage("TheOfflineCacheWasSuccessfullyCleared", MessageTone::Success, 3);
 }
 

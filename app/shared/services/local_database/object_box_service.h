@@ -14,6 +14,7 @@
 
 #include "object_store/engine/store.h"
 #include "runtime/clock.h"
+#include "runtime/lifetime.h"
 #include "shared/services/local_database/cache_host.h"
 
 #include <QCoro/QCoroTask>
@@ -105,6 +106,7 @@ private:
     CacheHost& hostRef;
     std::vector<OpenStore> stores;
     std::unique_ptr<store::Store> globalStore;
+    Lifetime lifetime;
 };
 
 }  // namespace korvane::cache
