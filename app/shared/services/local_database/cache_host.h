@@ -116,6 +116,10 @@ public:
     virtual bool setVaultEntriesLoaded(store::Store& store, const std::string& vaultId, bool loaded) = 0;
     virtual std::int64_t countVaults(store::Store& store) = 0;
     virtual std::int64_t countVaultsWithEntriesLoaded(store::Store& store) = 0;
+    // The cached account information (OBZarvixAccountInfoEntity) and user
+    // entity (OBUserEntity) of the user.
+    virtual bool hasAccountInfo(store::Store& store, const std::string& userId) = 0;
+    virtual bool hasUserEntity(store::Store& store, const std::string& userId) = 0;
     // Removes the OBZarvixVault rows of the vault.
     virtual void removeVaultRecord(store::Store& store, const std::string& vaultId) = 0;
 

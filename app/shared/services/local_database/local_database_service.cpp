@@ -538,6 +538,18 @@ bool LocalDatabaseService::isPellixCacheReady(const std::optional<registry::Busi
     return countVaultsForApp({SpaceKind::Pellix, *application->id}) > 0;
 }
 
+bool LocalDatabaseService::isZarvixCacheReady(const std::optional<registry::ZarvixApplication>& application) {
+    if (!application || !application->userID || !application->id || zarvix == nullptr) {
+        return false;
+    }
+    store::Store* store = stores.getObjectBoxInstance(*application->id);
+    if (store == nullptr) {
+        return false;
+    }
+    return zarvix->hasAccountInfo(*store, *application->userID) &&
+           zarvix->hasUserEntity(*store, *application->userID) && zarvix->countVaults(*store) > 0;
+}
+
 // ---- Zarvix entry trees -----------------------------------------------------
 
 void LocalDatabaseService::putPartialConnection(const std::string& spaceId, const ZarvixTree& tree) {

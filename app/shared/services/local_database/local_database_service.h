@@ -125,6 +125,9 @@ public:
     std::optional<business::SystemSettings> getSystemSettings(const std::string& spaceId);
     // The user (allowed offline), the settings and at least one vault are cached.
     bool isPellixCacheReady(const std::optional<registry::BusinessApplication>& application);
+    // The account information and the user entity of the space's user and at
+    // least one vault are cached in that space's store.
+    bool isZarvixCacheReady(const std::optional<registry::ZarvixApplication>& application);
 
     // ---- Cached Zarvix entry trees
 

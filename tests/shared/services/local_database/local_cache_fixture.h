@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ public:
         std::optional<std::int64_t> offlineModeExpiration;
         std::map<std::string, bool> vaults;  // vault id -> offlineEntriesLoaded
         std::vector<ZarvixTree> trees;
+        std::set<std::string> accountInfo;  // user ids
+        std::set<std::string> userEntities;
     };
 
     Rows& rows(store::Store& store) { return byFolder[store.directory().string()]; }
@@ -107,6 +110,12 @@ public:
             count += loaded ? 1 : 0;
         }
         return count;
+    }
+    bool hasAccountInfo(store::Store& store, const std::string& userId) override {
+        return rows(store).accountInfo.contains(userId);
+    }
+    bool hasUserEntity(store::Store& store, const std::string& userId) override {
+        return rows(store).userEntities.contains(userId);
     }
     void removeVaultRecord(store::Store& store, const std::string& vaultId) override {
         rows(store).vaults.erase(vaultId);

@@ -164,6 +164,48 @@ TEST_F(StoreRowsTest, APellixSpaceWithoutCachedVaultIsNotCacheReady) {
     EXPECT_TRUE(service->isPellixCacheReady(application));
 }
 
+TEST_F(StoreRowsTest, AZarvixSpaceIsCacheReadyFromItsOwnStoreOnly) {
+    store::Store& own = open(zarvix.id);
+    store::Store& current = open("space-current");
+    registry::ZarvixApplication application;
+    application.id = zarvix.id;
+    application.userID = "user-1";
+
+    // What another (current) space caches for the same user does not count.
+    zarvixRows.rows(current) = {std::nullopt, {{"v", false}}, {}, {"user-1"}, {"user-1"}};
+    EXPECT_FALSE(service->isZarvixCacheReady(application));
+
+    struct Case {
+        const char* name;
+        bool accountInfo, userEntity, vault, ready;
+    };
+    const Case cases[] = {
+        {"everything", true, true, true, true},
+        {"no account information", false, true, true, false},
+        {"no user entity", true, false, true, false},
+        {"no vault", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& rows = zarvixRows.rows(own);
+        rows = {};
+        if (c.accountInfo) {
+            rows.accountInfo.insert("user-1");
+        }
+        if (c.userEntity) {
+            rows.userEntities.insert("user-1");
+        }
+        if (c.vault) {
+            rows.vaults["v"] = false;
+        }
+        EXPECT_EQ(service->isZarvixCacheReady(application), c.ready);
+    }
+    registry::ZarvixApplication withoutUser = application;
+    withoutUser.userID.reset();
+    EXPECT_FALSE(service->isZarvixCacheReady(withoutUser));
+    EXPECT_FALSE(service->isZarvixCacheReady(std::nullopt));
+}
+
 // ---- Zarvix entry trees
 
 struct TreeCase {
