@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace korvane::cache::test {
 namespace {
 
@@ -101,6 +103,49 @@ TEST_F(StoreRowsTest, RemovingAZarvixVaultTakesItsEntriesTreesAndRecord) {
     EXPECT_TRUE(zarvixRows.rows(store).trees.empty());
     EXPECT_EQ(service->countVaultsForApp(zarvix), 1);
     EXPECT_EQ(service->getOfflineVaultsCount(zarvix), 1);
+}
+
+// Every row of every entity (the links of to-many relations aside).
+std::int64_t allRows(store::Store& store) {
+    auto counted = store.runInWriteTxAsync([](store::StoreConnection& connection) {
+        std::int64_t total = 0;
+        for (const store::ModelEntity& entity : connection.model().entities) {
+            total += connection.count("SELECT count(*) FROM \"" + std::string(entity.name) + "\"", {});
+        }
+        return total;
+    });
+    return counted.result();
+}
+
+TEST_F(StoreRowsTest, ReplacingACachedRecordLeavesNoRowsOfTheOldOneBehind) {
+    store::Store& store = open(pellix.id);
+    business::AuthenticatedUser user;
+    user.id = "user-1";
+    user.audit = business::Audit{};
+    user.settings = business::UserSettings{};
+    business::Group group;
+    group.id = "group-1";
+    user.groups = std::vector<business::Group>{group};
+    user.systemPermission = business::SystemPermission{};
+    business::SystemSettings settings;
+    settings.id = "settings";
+    settings.offlineSettings = business::OfflineSettings{3};
+    struct Case {
+        const char* name;
+        std::function<void()> put;
+    };
+    const Case cases[] = {
+        {"vault", [&] { service->putVault(pellix.id, vault("v")); }},
+        {"user", [&] { service->putUser(pellix.id, user); }},
+        {"system settings", [&] { service->putSystemSettings(pellix.id, settings); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.put();
+        const std::int64_t once = allRows(store);
+        c.put();
+        EXPECT_EQ(allRows(store), once);
+    }
 }
 
 TEST_F(StoreRowsTest, TheUserAndTheSystemSettingsComeBackFromTheSpaceStore) {
