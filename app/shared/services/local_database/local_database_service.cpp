@@ -6,6 +6,7 @@
 #include "object_store/pellix/ob_system_settings.h"
 #include "object_store/pellix/ob_vault.h"
 #include "object_store/pellix/pellix_records.h"
+#include "runtime/bounded_json.h"
 #include "shared/helpers/files/file_helper.h"
 #include "shared/helpers/log/log_helper.h"
 #include "shared/services/local_database/cached_entry_rows.h"
@@ -58,6 +59,37 @@ std::optional<OBEntry> buildRow(const business::Entry& entry, bool withData) {
         return std::nullopt;
     }
 }
+
+// The rows of three Zarvix entities that this cache writes or clears itself,
+// bound by their entity names with the members used here.
+struct UserWebSettingsRow {
+    std::int64_t id = 0;
+    std::string settingsJson;
+
+    static constexpr std::string_view storeEntityName = "OBUserWebSettings";
+    static constexpr auto storeFields() {
+        return std::tuple{store::field("id", &UserWebSettingsRow::id),
+                          store::field("settingsJson", &UserWebSettingsRow::settingsJson)};
+    }
+};
+
+struct AdministrativePermissionAssignmentRow {
+    std::int64_t id = 0;
+
+    static constexpr std::string_view storeEntityName = "OBZarvixAdministrativePermissionAssignment";
+    static constexpr auto storeFields() {
+        return std::tuple{store::field("id", &AdministrativePermissionAssignmentRow::id)};
+    }
+};
+
+struct AdministrativePermissionsMetaRow {
+    std::int64_t id = 0;
+
+    static constexpr std::string_view storeEntityName = "OBZarvixAdministrativePermissionsMeta";
+    static constexpr auto storeFields() {
+        return std::tuple{store::field("id", &AdministrativePermissionsMetaRow::id)};
+    }
+};
 
 }  // namespace
 
@@ -536,6 +568,54 @@ bool LocalDatabaseService::isPellixCacheReady(const std::optional<registry::Busi
         return false;
     }
     return countVaultsForApp({SpaceKind::Pellix, *application->id}) > 0;
+}
+
+void LocalDatabaseService::putUserWebSettings(const std::string& spaceId,
+                                              const std::optional<nlohmann::ordered_json>& settings) {
+    if (!settings) {
+        return;
+    }
+    store::Store* store = stores.getObjectBoxInstance(spaceId);
+    if (store == nullptr) {
+        return;
+    }
+    stores.putWithDbFullRecovery(*store, [&] {
+        store->runInWriteTx([&] {
+            auto box = store->box<UserWebSettingsRow>();
+            box.removeAll();
+            UserWebSettingsRow row{0, json::dump(*settings)};
+            box.put(row);
+        });
+    });
+}
+
+std::optional<nlohmann::ordered_json> LocalDatabaseService::getUserWebSettings(const std::string& spaceId) {
+    store::Store* store = stores.getObjectBoxInstance(spaceId);
+    if (store == nullptr) {
+        return std::nullopt;
+    }
+    const auto row = store->box<UserWebSettingsRow>().query().findFirst();
+    if (!row || row->settingsJson.empty()) {
+        return std::nullopt;
+    }
+    auto settings = json::parseOrdered(row->settingsJson);
+    if (!settings || !settings->is_object()) {
+        return std::nullopt;
+    }
+    return settings;
+}
+
+void LocalDatabaseService::removeAdministrativePermissionsForApplication(const std::string& spaceId) {
+    const auto open = stores.openStores();
+    const auto found = std::ranges::find(open, spaceId, &std::pair<std::string, store::Store*>::first);
+    if (found == open.end()) {
+        return;
+    }
+    store::Store& store = *found->second;
+    store.runInWriteTx([&] {
+        store.box<AdministrativePermissionAssignmentRow>().removeAll();
+        store.box<AdministrativePermissionsMetaRow>().removeAll();
+    });
 }
 
 bool LocalDatabaseService::isZarvixCacheReady(const std::optional<registry::ZarvixApplication>& application) {

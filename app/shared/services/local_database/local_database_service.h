@@ -123,6 +123,15 @@ public:
                                                            const std::optional<std::string>& userId);
     void putSystemSettings(const std::string& spaceId, const std::optional<business::SystemSettings>& settings);
     std::optional<business::SystemSettings> getSystemSettings(const std::string& spaceId);
+    // The Zarvix user's web settings, kept as their JSON object (one row per
+    // store); none given leaves the cache as it is.
+    void putUserWebSettings(const std::string& spaceId, const std::optional<nlohmann::ordered_json>& settings);
+    // None without a row or when its text is empty or no JSON object.
+    std::optional<nlohmann::ordered_json> getUserWebSettings(const std::string& spaceId);
+    // Drops the cached administrative permissions of a signed-out Zarvix space
+    // (only an open store; nothing is logged without one).
+    void removeAdministrativePermissionsForApplication(const std::string& spaceId);
+
     // The user (allowed offline), the settings and at least one vault are cached.
     bool isPellixCacheReady(const std::optional<registry::BusinessApplication>& application);
     // The account information and the user entity of the space's user and at

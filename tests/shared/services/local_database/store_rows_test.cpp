@@ -168,6 +168,71 @@ TEST_F(StoreRowsTest, TheUserAndTheSystemSettingsComeBackFromTheSpaceStore) {
     EXPECT_FALSE(service->getSystemSettings("closed"));
 }
 
+// Rows of the Zarvix entities the cache writes or clears, as a test sees them.
+struct WebSettingsRow {
+    std::int64_t id = 0;
+    std::string settingsJson;
+    static constexpr std::string_view storeEntityName = "OBUserWebSettings";
+    static constexpr auto storeFields() {
+        return std::tuple{store::field("id", &WebSettingsRow::id),
+                          store::field("settingsJson", &WebSettingsRow::settingsJson)};
+    }
+};
+struct AdminAssignmentRow {
+    std::int64_t id = 0;
+    std::string resourceId;
+    static constexpr std::string_view storeEntityName = "OBZarvixAdministrativePermissionAssignment";
+    static constexpr auto storeFields() {
+        return std::tuple{store::field("id", &AdminAssignmentRow::id),
+                          store::field("resourceId", &AdminAssignmentRow::resourceId)};
+    }
+};
+struct AdminMetaRow {
+    std::int64_t id = 0;
+    static constexpr std::string_view storeEntityName = "OBZarvixAdministrativePermissionsMeta";
+    static constexpr auto storeFields() { return std::tuple{store::field("id", &AdminMetaRow::id)}; }
+};
+
+TEST_F(StoreRowsTest, WebSettingsAreKeptAsOneRowWithTheirObject) {
+    store::Store& store = open(zarvix.id);
+    EXPECT_FALSE(service->getUserWebSettings(zarvix.id));
+    service->putUserWebSettings(zarvix.id, nlohmann::ordered_json{{"zeta", 1}, {"alpha", true}});
+    service->putUserWebSettings(zarvix.id, nlohmann::ordered_json{{"zeta", 2}, {"alpha", false}});
+    service->putUserWebSettings(zarvix.id, std::nullopt);
+
+    EXPECT_EQ(store.box<WebSettingsRow>().count(), 1);
+    const auto read = service->getUserWebSettings(zarvix.id);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->dump(), R"({"zeta":2,"alpha":false})");
+
+    for (const char* text : {"", "not json", "[1,2]"}) {
+        SCOPED_TRACE(text);
+        auto row = store.box<WebSettingsRow>().getAll().front();
+        row.settingsJson = text;
+        store.box<WebSettingsRow>().put(row);
+        EXPECT_FALSE(service->getUserWebSettings(zarvix.id));
+    }
+    EXPECT_FALSE(service->getUserWebSettings("closed"));
+}
+
+TEST_F(StoreRowsTest, AdministrativePermissionsOfASignedOutSpaceAreDropped) {
+    store::Store& signedOut = open(zarvix.id);
+    store::Store& other = open("space-other");
+    for (store::Store* store : {&signedOut, &other}) {
+        AdminAssignmentRow assignment{0, "resource"};
+        store->box<AdminAssignmentRow>().put(assignment);
+        AdminMetaRow meta;
+        store->box<AdminMetaRow>().put(meta);
+    }
+    service->removeAdministrativePermissionsForApplication(zarvix.id);
+    service->removeAdministrativePermissionsForApplication("not-open");
+
+    EXPECT_EQ(signedOut.box<AdminAssignmentRow>().count(), 0);
+    EXPECT_EQ(signedOut.box<AdminMetaRow>().count(), 0);
+    EXPECT_EQ(other.box<AdminAssignmentRow>().count(), 1);
+    EXPECT_EQ(other.box<AdminMetaRow>().count(), 1);
+}
+
 TEST_F(StoreRowsTest, APellixSpaceIsCacheReadyWithAnOfflineUserSettingsAndAVault) {
     open(pellix.id);
     registry::BusinessApplication application;
