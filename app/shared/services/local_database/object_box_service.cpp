@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QDebug>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <array>
@@ -105,6 +106,10 @@ void clearStoreContentsTx(store::StoreConnection& connection) {
 
 }  // namespace
 
+fs::path ObjectBoxOptions::defaultSupportFolder() {
+    return fs::path(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
+}
+
 ObjectBoxService::ObjectBoxService(ObjectBoxOptions storeOptions, const Clock& clock, CacheHost& host)
     : options(std::move(storeOptions)), clockRef(clock), hostRef(host) {}
 
@@ -116,11 +121,18 @@ fs::path ObjectBoxService::spaceFolder(const std::string& appId) const {
     if (!isSafeSpaceId(appId)) {
         throw std::invalid_argument("ObjectBoxService: a space id cannot name a store folder");
     }
-    return options.supportFolder / ("objectbox_" + appId);
+    return supportFolder() / ("objectbox_" + appId);
 }
 
 fs::path ObjectBoxService::globalFolder() const {
-    return options.supportFolder / "objectbox_global";
+    return supportFolder() / "objectbox_global";
+}
+
+fs::path ObjectBoxService::supportFolder() const {
+    if (options.supportFolder.empty()) {
+        throw store::StoreError("ObjectBoxService: there is no application support folder");
+    }
+    return options.supportFolder;
 }
 
 ObjectBoxService::OpenStore* ObjectBoxService::find(const std::string& appId) {

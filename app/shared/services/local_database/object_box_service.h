@@ -31,12 +31,16 @@
 namespace korvane::cache {
 
 struct ObjectBoxOptions {
-    // The application support folder that holds the store folders.
-    std::filesystem::path supportFolder;
+    // The application support folder that holds the store folders (the
+    // platform's per-application data folder); no store opens without one.
+    std::filesystem::path supportFolder = defaultSupportFolder();
     // The size limit of each space store (1.5 GiB); small in tests.
     std::int64_t spaceStoreMaxSizeKB = 1'572'864;
     // The global store's limit; 0 leaves the store layer's default.
     std::int64_t globalStoreMaxSizeKB = 0;
+
+    // QStandardPaths' application data folder; empty when the platform has none.
+    static std::filesystem::path defaultSupportFolder();
 };
 
 class ObjectBoxService {
@@ -95,6 +99,7 @@ private:
         std::unique_ptr<store::Store> store;
     };
 
+    std::filesystem::path supportFolder() const;
     std::unique_ptr<store::Store> openWithReset(const std::filesystem::path& folder, std::int64_t maxSizeKB,
                                                 const std::string& logPrefix, const std::string& what);
     OpenStore* find(const std::string& appId);
