@@ -148,8 +148,9 @@ std::vector<business::Entry> LocalDatabaseService::toEntries(const CacheSpace& s
     for (const OBEntry& row : rows) {
         business::Entry entry = store::pellix::fromOB(row);
         if (space.kind == SpaceKind::Zarvix) {
-            entry.data = cipher != nullptr ? cipher->decrypt(row.data) : std::nullopt;
-            if (!entry.data) {
+            const bool canDecrypt = cipher != nullptr && cipher->hasKey() && !row.data.empty();
+            entry.data = canDecrypt ? cipher->decrypt(row.data) : std::nullopt;
+            if (canDecrypt && !entry.data) {
                 LogHelper::writeInLog("Failed to decrypt entry data for " +
                                       (entry.metadata ? entry.metadata->name.value_or(std::string()) : std::string()));
             }
