@@ -145,9 +145,12 @@ TEST_F(CachedEntriesTest, AnEntryThatCannotBeCachedIsLeftOutAndTheOthersAreKept)
 
 TEST_F(CachedEntriesTest, ZarvixDataIsCachedEncryptedAndReadBackInTheClear) {
     store::Store& store = open(zarvix.id);
+    zarvixRows.rows(store).vaults["vault"] = false;
     std::vector<business::Entry> entries{makeEntry("z", "Zed")};
     service->putEntries(zarvix, "vault", entries);
 
+    EXPECT_TRUE(zarvixRows.rows(store).vaults["vault"]);
+    EXPECT_THAT(host.vaultFlags, ElementsAre("space-z:vault=true"));
     EXPECT_EQ(entries[0].data, "enc:data of z");
     EXPECT_EQ(store.box<store::OBEntry>().getAll().front().data, "enc:data of z");
     const auto read = service->getEntriesFromVaultId(zarvix, "vault");

@@ -44,6 +44,14 @@ TEST_F(ObjectBoxServiceTest, AStoreThatDoesNotMatchIsDeletedAndOpenedEmpty) {
     EXPECT_THAT(logText(), HasSubstr("ObjectBoxError: "));
 }
 
+TEST_F(ObjectBoxServiceTest, AnOpenFailureOfAnotherKindReachesTheCallerAndKeepsTheFiles) {
+    const fs::path blocked = support() / "objectbox_space-a";
+    std::ofstream(blocked) << "not a folder";
+    EXPECT_THROW(registry->openObjectBoxStore("space-a"), store::StoreError);
+    EXPECT_TRUE(fs::is_regular_file(blocked));
+    EXPECT_TRUE(registry->openStores().empty());
+}
+
 TEST_F(ObjectBoxServiceTest, SpaceIdsThatCouldLeaveTheSupportFolderAreRefused) {
     for (const char* id : {"", ".", "..", "../elsewhere", "a/b", "a\\b", "id\n"}) {
         SCOPED_TRACE(id);
