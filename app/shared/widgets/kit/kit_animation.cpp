@@ -49,6 +49,9 @@ double easeInOut(double t) {
 double easeOutBack(double t) {
     // Overshoots a little past 1 before settling (cubic 0.175, 0.885, 0.32, 1.275).
     t = std::clamp(t, 0.0, 1.0);
+    if (t == 0.0 || t == 1.0) {
+        return t;
+    }
     const auto at = [](double a, double b, double s) {
         const double u = 1 - s;
         return 3 * u * u * s * a + 3 * u * s * s * b + s * s * s;

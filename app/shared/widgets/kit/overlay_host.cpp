@@ -10,8 +10,6 @@
 namespace korvane {
 namespace {
 
-constexpr const char* hostProperty = "korvaneOverlayHost";
-
 // The one application event filter behind every click-outside group.
 class ClickOutsideFilter : public QObject {
 public:
@@ -106,19 +104,23 @@ OverlayHost* OverlayHost::existing(const QWidget* widget) {
     if (widget == nullptr) {
         return nullptr;
     }
-    const QWidget* window = widget->window();
-    return qobject_cast<OverlayHost*>(window->property(hostProperty).value<QObject*>());
+    return widget->window()->findChild<OverlayHost*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 OverlayHost::OverlayHost(QWidget* window) : QWidget(window) {
     setObjectName(QStringLiteral("korvaneOverlayHost"));
-    window->setProperty(hostProperty, QVariant::fromValue(static_cast<QObject*>(this)));
     window->installEventFilter(this);
     setGeometry(window->rect());
     hide();
 }
 
-OverlayHost::~OverlayHost() = default;
+OverlayHost::~OverlayHost() {
+    // The followers go with the host's children, after this part of it.
+    for (const auto& connection : connections) {
+        disconnect(connection);
+    }
+    entries.clear();
+}
 
 void OverlayHost::attach(QWidget* follower, QWidget* target, OverlayPlacement placement) {
     if (follower == nullptr || target == nullptr) {
@@ -129,15 +131,19 @@ void OverlayHost::attach(QWidget* follower, QWidget* target, OverlayPlacement pl
     if (found == entries.end()) {
         entries.push_back({follower, target, std::move(placement)});
         found = std::prev(entries.end());
-        connect(follower, &QObject::destroyed, this, [this] {
+        connections.push_back(connect(follower, &QObject::destroyed, this, [this] {
             std::erase_if(entries, [](const Follower& e) { return e.follower.isNull(); });
             updateMask();
-        });
-        connect(target, &QObject::destroyed, this, [this, follower = QPointer<QWidget>(follower)] {
-            if (follower) {
-                detach(follower);
-            }
-        });
+        }));
+        connections.push_back(
+            connect(target, &QObject::destroyed, this, [this, follower = QPointer<QWidget>(follower)](QObject* gone) {
+                // Only while the follower still follows that target.
+                const auto entry = std::find_if(entries.begin(), entries.end(),
+                                                [&](const Follower& e) { return e.follower == follower; });
+                if (follower && entry != entries.end() && (entry->target.isNull() || entry->target.data() == gone)) {
+                    detach(follower);
+                }
+            }));
     } else {
         found->target = target;
         found->placement = std::move(placement);

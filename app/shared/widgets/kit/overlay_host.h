@@ -77,6 +77,7 @@ private:
     void updateMask();
 
     std::vector<Follower> entries;
+    std::vector<QMetaObject::Connection> connections;
 };
 
 // A set of widgets that count as "inside" for one floating view.

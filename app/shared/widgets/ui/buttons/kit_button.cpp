@@ -7,6 +7,7 @@ namespace korvane {
 KitButton::KitButton(QWidget* parent) : QAbstractButton(parent) {
     setAttribute(Qt::WA_Hover, true);
     setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
 }
 
 KitButton::~KitButton() = default;

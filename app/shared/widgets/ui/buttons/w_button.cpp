@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace korvane {
 namespace {
 
@@ -133,9 +135,14 @@ int WButton::heightForWidth(int width) const {
         return sizeHint().height();
     }
     const int textWidth = std::max(1, width - 2 * m.paddingHorizontal - (glyph ? m.iconSize + iconGap : 0));
+    const QFontMetrics metrics(font());
     const QRect bounds =
-        QFontMetrics(font()).boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap | Qt::AlignHCenter, text());
-    return std::max(m.minHeight, bounds.height() + 2 * m.paddingVertical);
+        metrics.boundingRect(QRect(0, 0, textWidth, 100000), Qt::TextWordWrap | Qt::AlignHCenter, text());
+    // As tall as the one-line button, plus a line for every wrapped one.
+    const int lines = std::max(
+        1, static_cast<int>(std::lround(static_cast<double>(bounds.height()) / std::max(1, metrics.lineSpacing()))));
+    const int textHeight = metrics.height() + (lines - 1) * metrics.lineSpacing();
+    return std::max(m.minHeight, textHeight + 2 * m.paddingVertical);
 }
 
 void WButton::paintEvent(QPaintEvent*) {

@@ -119,6 +119,8 @@ WSplitFilledButton::WSplitFilledButton(const QString& label, std::function<void(
     line->setEnabled(enabled);
     menuButton->setEnabled(enabled);
     menuButton->setFocusPolicy(Qt::NoFocus);
+    // No height until the main part is measured.
+    menuButton->setFixedSize(0, 0);
 
     auto* inside = new QHBoxLayout(menuButton);
     inside->setContentsMargins(0, 0, 0, 0);

@@ -45,7 +45,7 @@ bool EnterKeyInterceptor::eventFilter(QObject* watched, QEvent* event) {
     // A key the focused widget ignores travels on to its parents with the
     // same event; that is still the one press.
     const auto* widget = static_cast<QWidget*>(watched);
-    if (event == lastEvent && lastReceiver && lastReceiver->isWidgetType() &&
+    if (event == lastEvent && lastReceiver && lastReceiver != watched && lastReceiver->isWidgetType() &&
         widget->isAncestorOf(static_cast<QWidget*>(lastReceiver.data()))) {
         lastReceiver = watched;
         return false;

@@ -119,6 +119,9 @@ WTextField::WTextField(const QList<WTextFieldAction>& actions, QWidget* parent)
         row->addWidget(editor);
         return;
     }
+    // One control of one height: the strip's buttons stretch to the field's.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    editor->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // Room for the focus glow on every side.
     row->setContentsMargins(glowSpread, glowSpread, glowSpread, glowSpread);
     editor->setFrame(false);
