@@ -62,7 +62,7 @@ inline constexpr std::uint32_t search = 0xEAB6;
 inline constexpr std::uint32_t refresh = 0xEA93;
 inline constexpr std::uint32_t chevronDown = 0xE98C;
 inline constexpr std::uint32_t edit = 0xE990;
-inline constexpr std::uint32_t more = 0xE920;
+inline constexpr std::uint32_t more = 0xE905;
 }  // namespace glyphs
 
 }  // namespace korvane

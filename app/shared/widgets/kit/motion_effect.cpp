@@ -2,11 +2,27 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 
 namespace korvane {
+
+MotionEffect* motionEffectFor(QWidget* widget, bool moving) {
+    auto* current = qobject_cast<MotionEffect*>(widget->graphicsEffect());
+    if (!moving) {
+        if (current != nullptr) {
+            widget->setGraphicsEffect(nullptr);  // deletes it
+        }
+        return nullptr;
+    }
+    if (current == nullptr) {
+        current = new MotionEffect(widget);
+        widget->setGraphicsEffect(current);
+    }
+    return current;
+}
 
 MotionEffect::MotionEffect(QObject* parent) : QGraphicsEffect(parent) {}
 

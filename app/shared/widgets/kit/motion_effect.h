@@ -2,10 +2,13 @@
 
 // A graphics effect that draws a widget (with its children) faded, scaled
 // about an origin and shifted, the way the kit's fades, zooms and slides
-// move whole views without touching their layout.
+// move whole views without touching their layout. A widget carries it only
+// while it moves and paints plainly at rest.
 
 #include <QGraphicsEffect>
 #include <QPointF>
+
+class QWidget;
 
 namespace korvane {
 
@@ -34,5 +37,9 @@ private:
     QPointF origin;
     QPointF shift;
 };
+
+// The widget's motion effect while it moves: made when `moving`, removed when
+// not. Null when not moving.
+MotionEffect* motionEffectFor(QWidget* widget, bool moving);
 
 }  // namespace korvane

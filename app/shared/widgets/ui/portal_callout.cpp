@@ -81,20 +81,23 @@ QPainterPath calloutOutline(CalloutArrowSide side, QSizeF size, std::optional<do
     QPainterPath outline;
     outline.addRoundedRect(body, bodyRadius, bodyRadius);
     const double c = clampedArrowCentre(side, size, centre);
-    const double a = arrowHalfBase;
+    // The triangle reaches 1 pixel into the body, along the same slopes, so
+    // that the union never meets an edge it merely touches.
+    const double e = d + 1;
+    const double a = arrowHalfBase * e / d;
     QPolygonF arrow;
     switch (side) {
         case CalloutArrowSide::left:
-            arrow << QPointF(0, c) << QPointF(d, c - a) << QPointF(d, c + a);
+            arrow << QPointF(0, c) << QPointF(e, c - a) << QPointF(e, c + a);
             break;
         case CalloutArrowSide::right:
-            arrow << QPointF(w, c) << QPointF(w - d, c - a) << QPointF(w - d, c + a);
+            arrow << QPointF(w, c) << QPointF(w - e, c - a) << QPointF(w - e, c + a);
             break;
         case CalloutArrowSide::top:
-            arrow << QPointF(c, 0) << QPointF(c - a, d) << QPointF(c + a, d);
+            arrow << QPointF(c, 0) << QPointF(c - a, e) << QPointF(c + a, e);
             break;
         case CalloutArrowSide::bottom:
-            arrow << QPointF(c, h) << QPointF(c - a, h - d) << QPointF(c + a, h - d);
+            arrow << QPointF(c, h) << QPointF(c - a, h - e) << QPointF(c + a, h - e);
             break;
     }
     QPainterPath tip;
@@ -165,8 +168,7 @@ PortalCallout::PortalCallout(const AppTheme& theme, const QString& message, cons
       centre(arrowCentre),
       text(new QLabel(this)),
       button(new CalloutAction(actionLabel, theme.colors.textBrand, this)),
-      appear(new KitAnimation(appearDuration, this)),
-      effect(new MotionEffect(this)) {
+      appear(new KitAnimation(appearDuration, this)) {
     setAutoFillBackground(false);
     const int m = shadowMargin;
     // 12 on every side, 20 on the arrow's side.
@@ -201,7 +203,6 @@ PortalCallout::PortalCallout(const AppTheme& theme, const QString& message, cons
     if (action) {
         connect(button, &QAbstractButton::clicked, this, [run = std::move(action)] { run(); });
     }
-    setGraphicsEffect(effect);
     connect(appear, &KitAnimation::valueChanged, this, &PortalCallout::applyMotion);
     if (centre) {
         connect(centre, &ArrowCentre::changed, this, qOverload<>(&QWidget::update));
@@ -215,6 +216,12 @@ PortalCallout::~PortalCallout() = default;
 
 double PortalCallout::appearance() const {
     return curves::easeOut(appear->value());
+}
+
+void PortalCallout::finishAppearing() {
+    startTimer.reset();
+    appear->setValue(1);
+    applyMotion();
 }
 
 QRect PortalCallout::bubbleRect() const {
@@ -259,6 +266,10 @@ OverlayPlacement PortalCallout::anchor(CalloutArrowSide side, std::function<void
 
 void PortalCallout::applyMotion() {
     const double v = appearance();
+    MotionEffect* effect = motionEffectFor(this, v < 1.0);
+    if (effect == nullptr) {
+        return;
+    }
     effect->setOpacity(v);
     const double slide = (1.0 - v) * slideDistance;
     switch (side) {

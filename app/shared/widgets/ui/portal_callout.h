@@ -106,6 +106,8 @@ public:
     CalloutAction* actionButton() const { return button; }
     // The appearance: 0 hidden .. 1 in place (through ease-out).
     double appearance() const;
+    // Jumps to the end of the appearance (the gallery).
+    void finishAppearing();
     // The bubble's rectangle inside the widget (without the shadow margin).
     QRect bubbleRect() const;
 
@@ -133,7 +135,6 @@ private:
     QLabel* text;
     CalloutAction* button;
     KitAnimation* appear;
-    MotionEffect* effect;
     std::unique_ptr<ClockTimer> startTimer;
 };
 

@@ -135,7 +135,6 @@ WTooltip::WTooltip(QWidget* child, QWidget* richMessage, const QString& text, QW
                     rich->hide();
                 }
                 shown = nullptr;
-                effect = nullptr;
             }
         }
     });
@@ -215,8 +214,6 @@ void WTooltip::showCard() {
         if (rich) {
             rich->show();
         }
-        effect = new MotionEffect(card);
-        card->setGraphicsEffect(effect);
         connect(card, &WTooltipCard::hoverChanged, this, &WTooltip::onCardHover);
         shown = card;
     }
@@ -249,10 +246,14 @@ void WTooltip::onCardHover(bool hovered) {
 }
 
 void WTooltip::applyMotion() {
-    if (effect == nullptr || !shown) {
+    if (!shown) {
         return;
     }
     const double t = animation->value();
+    MotionEffect* effect = motionEffectFor(shown, t < 1.0);
+    if (effect == nullptr) {
+        return;
+    }
     effect->setOpacity(curves::easeOut(t));
     const QRect card = shown->cardRect();
     const QPointF origin = lastPlacement.zoomFromRight ? QPointF(card.right(), card.center().y())

@@ -111,7 +111,6 @@ private:
     bool visible = false;
     bool hoveringCard = false;
     QPointer<WTooltipCard> shown;
-    MotionEffect* effect = nullptr;
     KitAnimation* animation;
     Placement lastPlacement;
     std::unique_ptr<ClockTimer> showTimer;

@@ -77,6 +77,12 @@ TEST(CalloutShape, OutlineIsTheBodyAndAnArrowOnTheChosenSide) {
     EXPECT_TRUE(top.contains(QPointF(100, 40)));  // the body
     EXPECT_EQ(top.boundingRect(), QRectF(0, 0, 200, 80));
 
+    // Without a reported centre, the arrow sits in the middle of its edge.
+    for (const double width : {200.0, 197.0}) {
+        const QPainterPath middle = calloutOutline(CalloutArrowSide::top, QSizeF(width, 100), std::nullopt);
+        EXPECT_TRUE(middle.contains(QPointF(width / 2, 2))) << width;
+    }
+
     const QPainterPath left = calloutOutline(CalloutArrowSide::left, size, std::nullopt);
     EXPECT_TRUE(left.contains(QPointF(2, 40)));
     EXPECT_FALSE(left.contains(QPointF(2, 10)));

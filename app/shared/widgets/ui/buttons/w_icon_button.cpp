@@ -119,6 +119,12 @@ QCoro::Task<> WRefreshButton::press() {
     }
 }
 
+void WRefreshButton::pinBusy() {
+    busy = true;
+    angle = 0;
+    update();
+}
+
 void WRefreshButton::setBusy(bool value) {
     if (value == busy) {
         return;

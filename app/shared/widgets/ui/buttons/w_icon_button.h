@@ -59,6 +59,8 @@ public:
     ~WRefreshButton() override;
 
     bool isBusy() const { return busy; }
+    // Shows the busy look with a still spinner (the gallery).
+    void pinBusy();
     // The spinner's side: the icon size less 2, kept within 10..24.
     static int spinnerSide(int iconSize);
     // The press handler: ignored while busy; otherwise runs the action and

@@ -31,7 +31,7 @@ protected:
 class WPopupMenu : public KitButton {
     Q_OBJECT
 public:
-    explicit WPopupMenu(std::uint32_t glyph = 0xE920, QWidget* parent = nullptr);
+    explicit WPopupMenu(std::uint32_t glyph = 0xE905, QWidget* parent = nullptr);
     ~WPopupMenu() override;
 
     // The menu the entries go into (actions, or widget actions for views).
