@@ -89,6 +89,11 @@ void KitAnimation::forward(double from) {
     run(from < 0 ? current : from, 1.0);
 }
 
+void KitAnimation::repeat() {
+    run(0.0, 1.0);
+    repeating = true;
+}
+
 void KitAnimation::reverse() {
     run(current, 0.0);
 }
@@ -107,6 +112,7 @@ void KitAnimation::stop() {
 }
 
 void KitAnimation::halt() {
+    repeating = false;
     frames.reset();
     end.reset();
 }
@@ -137,6 +143,15 @@ void KitAnimation::tick() {
     // A whole run covers 0..1 in `length`; a run from the middle takes its share.
     const double span = std::abs(target - start);
     const double progress = span <= 0 ? 1.0 : static_cast<double>(elapsed.count()) / (length.count() * span);
+    if (progress >= 1.0 && repeating) {
+        // Straight back to 0, keeping the rhythm of the clock.
+        startedAt += std::chrono::milliseconds(
+            static_cast<std::int64_t>(std::ceil(static_cast<double>(length.count()) * std::abs(target - start))));
+        current = 0;
+        start = 0;
+        Q_EMIT valueChanged(current);
+        return;
+    }
     if (progress >= 1.0) {
         halt();
         current = target;

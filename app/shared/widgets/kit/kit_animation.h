@@ -41,6 +41,9 @@ public:
     void forward(double from = -1);
     // Runs towards 0 from the current value.
     void reverse();
+    // Runs from 0 to 1 again and again until stopped.
+    void repeat();
+    bool isRepeating() const { return repeating; }
     // Jumps to `value` and stops.
     void setValue(double value);
     void stop();
@@ -58,6 +61,7 @@ private:
     Clock& clock;
     std::chrono::milliseconds length;
     double current = 0;
+    bool repeating = false;
     double start = 0;
     double target = 0;
     Clock::Instant startedAt;
