@@ -90,7 +90,7 @@ void KitAnimation::forward(double from) {
 }
 
 void KitAnimation::repeat() {
-    run(0.0, 1.0);
+    run(0.0, 1.0, false);
     repeating = true;
 }
 
@@ -117,14 +117,14 @@ void KitAnimation::halt() {
     end.reset();
 }
 
-void KitAnimation::run(double from, double to) {
+void KitAnimation::run(double from, double to, bool honourReducedMotion) {
     halt();
     from = std::clamp(from, 0.0, 1.0);
     if (from != current) {
         current = from;
         Q_EMIT valueChanged(current);
     }
-    if (current == to || length.count() <= 0) {
+    if (current == to || length.count() <= 0 || (honourReducedMotion && kitReducesMotion())) {
         setValue(to);
         Q_EMIT finished();
         return;

@@ -37,7 +37,9 @@ public:
     bool isRunning() const { return frames != nullptr; }
     std::chrono::milliseconds duration() const { return length; }
 
-    // Runs towards 1 from `from` (the current value when negative).
+    // Runs towards 1 from `from` (the current value when negative). While
+    // the platform asks to reduce motion, forward and reverse jump to their
+    // end at once (and still report finished).
     void forward(double from = -1);
     // Runs towards 0 from the current value.
     void reverse();
@@ -54,7 +56,7 @@ Q_SIGNALS:
     void finished();
 
 private:
-    void run(double from, double to);
+    void run(double from, double to, bool honourReducedMotion = true);
     void tick();
     void halt();
 

@@ -59,6 +59,22 @@ TEST_F(KitAnimationTest, ForwardFromZeroRestartsAndSetValueStops) {
     EXPECT_EQ(animation.value(), 0.3);
 }
 
+TEST_F(KitAnimationTest, ReducedMotionJumpsToTheEndButALoopKeepsRunning) {
+    environment.motion().set(true);
+    KitAnimation animation(200ms);
+    int finished = 0;
+    QObject::connect(&animation, &KitAnimation::finished, [&] { ++finished; });
+    animation.forward(0);
+    EXPECT_EQ(animation.value(), 1.0);
+    EXPECT_EQ(finished, 1);
+    animation.reverse();
+    EXPECT_EQ(animation.value(), 0.0);
+    EXPECT_EQ(clock.pendingTimers(), 0u);
+    animation.repeat();
+    clock.advance(100ms);
+    EXPECT_NEAR(animation.value(), 0.5, 0.1);
+}
+
 TEST_F(KitAnimationTest, DestroyedWhileRunningLeavesNoTimer) {
     auto animation = std::make_unique<KitAnimation>(200ms);
     animation->forward();

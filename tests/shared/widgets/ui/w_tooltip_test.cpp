@@ -64,6 +64,17 @@ TEST_F(WTooltipTest, ShowsAfterTheWaitNotBefore) {
     EXPECT_EQ(tooltip->animationValue(), 1.0);
 }
 
+TEST_F(WTooltipTest, WithReducedMotionTheCardAppearsAndGoesWithoutFading) {
+    environment.motion().set(true);
+    WTooltip* tooltip = tooltipAt({100, 100});
+    enter(tooltip);
+    clock.advance(500ms);
+    EXPECT_EQ(tooltip->animationValue(), 1.0);
+    leave(tooltip);
+    clock.advance(100ms);
+    EXPECT_FALSE(tooltip->isCardVisible());
+}
+
 TEST_F(WTooltipTest, PassingOverInLessThanTheWaitShowsNothing) {
     WTooltip* tooltip = tooltipAt({100, 100});
     enter(tooltip);
