@@ -281,6 +281,9 @@ QWidget* pageContent(const QString& page, QWidget* parent) {
     } else if (page == QLatin1String("fields")) {
         layout->addWidget(new Heading(QStringLiteral("Fields and input helpers"), content));
         layout->addWidget(kitFieldsSection(content));
+    } else if (page == QLatin1String("placeholders")) {
+        layout->addWidget(new Heading(QStringLiteral("Placeholders, motion and painters"), content));
+        layout->addWidget(kitPlaceholdersSection(content));
     } else if (page == QLatin1String("popups")) {
         layout->addWidget(new Heading(QStringLiteral("Popups: menu, tooltips and callouts"), content));
         layout->addWidget(kitPopupsSection(content));
@@ -308,8 +311,8 @@ QWidget* pageWith(const QString& page, ThemeScope* first, ThemeScope* second, QW
 }  // namespace
 
 QStringList galleryPageNames() {
-    return {QStringLiteral("theme"), QStringLiteral("type"), QStringLiteral("buttons"), QStringLiteral("fields"),
-            QStringLiteral("popups")};
+    return {QStringLiteral("theme"),  QStringLiteral("type"),   QStringLiteral("buttons"),
+            QStringLiteral("fields"), QStringLiteral("popups"), QStringLiteral("placeholders")};
 }
 
 QWidget* createGalleryPage(const QString& page, ProviderContainer& instance, QWidget* parent) {

@@ -1,17 +1,21 @@
 #include "shared/widgets/gallery/gallery_kit.h"
 
 #include "shared/theme/theme_scope.h"
+#include "shared/widgets/kit/kit_animation.h"
 #include "shared/widgets/kit/kit_paint.h"
 #include "shared/widgets/ui/buttons/w_button.h"
 #include "shared/widgets/ui/buttons/w_icon_button.h"
 #include "shared/widgets/ui/buttons/w_popup_menu.h"
 #include "shared/widgets/ui/buttons/w_split_filled_button.h"
+#include "shared/widgets/ui/dashed_painters.h"
 #include "shared/widgets/ui/input/mfa_code_formatter.h"
 #include "shared/widgets/ui/input/mobile_editable_name_field.h"
 #include "shared/widgets/ui/input/rename_field.h"
 #include "shared/widgets/ui/input/w_text_field.h"
+#include "shared/widgets/ui/motion.h"
 #include "shared/widgets/ui/portal_callout.h"
 #include "shared/widgets/ui/portal_tooltip.h"
+#include "shared/widgets/ui/shimmer.h"
 #include "shared/widgets/ui/w_tooltip.h"
 
 #include <QAction>
@@ -124,7 +128,72 @@ QWidget* wButtonGrid(QWidget* parent) {
     return grid;
 }
 
+// The three dashed outlines side by side.
+class DashedSamples : public QWidget {
+public:
+    explicit DashedSamples(QWidget* parent) : QWidget(parent) { setFixedSize(3 * 110, 70); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const WSemanticColors& colors = appTheme(this).colors;
+        const QSizeF tile(96, 60);
+        painter.translate(2, 5);
+        DashedBorderPainter{colors.borderBrand, 2}.paint(painter, tile);
+        painter.translate(110, 0);
+        DashedTileBorderPainter{colors.accentBrand}.paint(painter, tile);
+        painter.translate(110, 0);
+        DashedRoundedRectPainter{colors.accentBrand}.paint(painter, tile);
+        painter.translate(100, 46);
+        CornerGripPainter{colors.iconSecondary}.paint(painter, QSizeF(14, 14));
+    }
+};
+
 }  // namespace
+
+QWidget* kitPlaceholdersSection(QWidget* parent) {
+    auto* section = new QWidget(parent);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    // Held still, so that the picture is the same every time.
+    static std::shared_ptr<KitAnimation> heldLoop;
+    heldLoop = sharedShimmerLoop();
+    heldLoop->setValue(0.5);
+
+    column->addWidget(new SectionTitle(QStringLiteral("Skeletons and shimmer rows"), section));
+    auto* skeletons = row(section, 12);
+    auto* controller = new KitAnimation(std::chrono::milliseconds(1400), skeletons);
+    controller->setValue(0.5);
+    addTo(skeletons, new ShimmerSkeleton(controller, 22, 22, 5, ShimmerSkeleton::Shape::circle, skeletons));
+    addTo(skeletons, new ShimmerSkeleton(controller, 120, 14, 5, ShimmerSkeleton::Shape::rectangle, skeletons));
+    addTo(skeletons, new ShimmerSkeleton(controller, 92, 14, 5, ShimmerSkeleton::Shape::rectangle, skeletons));
+    addTo(skeletons, new AvatarSkeleton(36, skeletons));
+    auto* loading = new CustomLoadingWidget(skeletons);
+    loading->pinStill();
+    addTo(skeletons, loading);
+    addTo(skeletons, new ExampleChip(QStringLiteral("tag:"), QStringLiteral("servers"), skeletons));
+    finishRow(skeletons);
+    column->addWidget(skeletons);
+    for (const bool leading : {true, false}) {
+        auto* tile = new ListTileShimmer(leading, ShimmerSizeAvatar::Small, section);
+        tile->setFixedSize(420, 56);
+        column->addWidget(tile);
+    }
+
+    column->addWidget(new SectionTitle(QStringLiteral("Motion at rest and dashed outlines"), section));
+    auto* motion = row(section, 16);
+    const WSemanticColors& colors = appTheme(parent).colors;
+    addTo(motion, new Opacitycon({glyphs::plus, colors.iconBrand, std::nullopt, {}, 0, 6, 16}, motion));
+    auto* hovered = new Opacitycon({glyphs::plus, colors.iconBrand, std::nullopt, {}, 0, 6, 16}, motion);
+    hovered->pinHovered(true);
+    addTo(motion, hovered);
+    addTo(motion, new Opacitycon({glyphs::close, colors.iconDanger, std::nullopt, {}, 0, 2, 14}, motion));
+    addTo(motion, new DashedSamples(motion));
+    finishRow(motion);
+    column->addWidget(motion);
+    return section;
+}
 
 QWidget* kitButtonsSection(QWidget* parent) {
     auto* section = new QWidget(parent);

@@ -17,4 +17,9 @@ QWidget* kitFieldsSection(QWidget* parent);
 // portal tooltip, each beside its target.
 QWidget* kitPopupsSection(QWidget* parent);
 
+// "placeholders": skeletons and shimmer rows (their band held still), the
+// busy indicator, the example chip, Opacitycon, the resting glow and the
+// dashed outlines.
+QWidget* kitPlaceholdersSection(QWidget* parent);
+
 }  // namespace korvane

@@ -197,6 +197,7 @@ void AvatarSkeleton::paintEvent(QPaintEvent*) {
 }
 
 CustomLoadingWidget::CustomLoadingWidget(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(70, 70);
     // The product logo with its shadow, when the application carries it.
     const QString logoFile = QStringLiteral("svg/tessary_logo_shadow.svg");
     if (QFile::exists(AssetManager::svgPath(logoFile))) {
@@ -213,6 +214,12 @@ CustomLoadingWidget::CustomLoadingWidget(QWidget* parent) : QWidget(parent) {
 }
 
 CustomLoadingWidget::~CustomLoadingWidget() = default;
+
+void CustomLoadingWidget::pinStill() {
+    spin.reset();
+    angle = 0;
+    update();
+}
 
 void CustomLoadingWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -133,6 +133,8 @@ public:
     ~CustomLoadingWidget() override;
 
     QSize sizeHint() const override { return {70, 70}; }
+    // Stops the ring where it is (the gallery).
+    void pinStill();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
