@@ -128,6 +128,13 @@ QWidget* wButtonGrid(QWidget* parent) {
     return grid;
 }
 
+// Keeps the shared shimmer loop alive (and still) as long as its owner.
+class LoopHolder : public QObject {
+public:
+    LoopHolder(std::shared_ptr<KitAnimation> held, QObject* parent) : QObject(parent), loop(std::move(held)) {}
+    std::shared_ptr<KitAnimation> loop;
+};
+
 // The three dashed outlines side by side.
 class DashedSamples : public QWidget {
 public:
@@ -156,10 +163,9 @@ QWidget* kitPlaceholdersSection(QWidget* parent) {
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    // Held still, so that the picture is the same every time.
-    static std::shared_ptr<KitAnimation> heldLoop;
-    heldLoop = sharedShimmerLoop();
-    heldLoop->setValue(0.5);
+    // Held still while the page lives, so that the picture is the same every time.
+    auto* holder = new LoopHolder(sharedShimmerLoop(), section);
+    holder->loop->setValue(0.5);
 
     column->addWidget(new SectionTitle(QStringLiteral("Skeletons and shimmer rows"), section));
     auto* skeletons = row(section, 12);

@@ -27,8 +27,9 @@ public:
     GlowPulseEffect(WColor colour, double cornerRadius, QObject* parent)
         : QGraphicsEffect(parent), brand(colour), radius(cornerRadius) {}
 
-    void setFrame(const GlowPulseFrame& next) {
+    void setFrame(const GlowPulseFrame& next, WColor colour) {
         current = next;
+        brand = colour;
         update();
     }
 
@@ -129,12 +130,18 @@ void GlowPulseOnEnable::setGlowEnabled(bool enabled) {
     apply();
 }
 
+void GlowPulseOnEnable::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    apply();  // the theme of the scope it now sits in
+}
+
 void GlowPulseOnEnable::apply() {
     if (child == nullptr) {
         return;
     }
     if (auto* effect = dynamic_cast<GlowPulseEffect*>(child->graphicsEffect())) {
-        effect->setFrame(frame());
+        // The scope's brand colour, read now: the control may have moved.
+        effect->setFrame(frame(), appTheme(this).colors.textBrand);
     }
 }
 

@@ -48,6 +48,9 @@ public:
     double controllerValue() const;
     GlowPulseFrame frame() const { return glowPulseFrame(controllerValue(), on); }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void apply();
 
