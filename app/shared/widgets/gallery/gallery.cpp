@@ -2,6 +2,7 @@
 
 #include "shared/theme/extensions/text_styles.h"
 #include "shared/theme/korvane_style.h"
+#include "shared/widgets/gallery/gallery_kit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -276,6 +277,16 @@ QWidget* pageContent(const QString& page, QWidget* parent) {
         row->addWidget(error);
         row->addStretch(1);
         layout->addWidget(controls);
+        layout->addWidget(kitButtonsSection(content));
+    } else if (page == QLatin1String("fields")) {
+        layout->addWidget(new Heading(QStringLiteral("Fields and input helpers"), content));
+        layout->addWidget(kitFieldsSection(content));
+    } else if (page == QLatin1String("placeholders")) {
+        layout->addWidget(new Heading(QStringLiteral("Placeholders, motion and painters"), content));
+        layout->addWidget(kitPlaceholdersSection(content));
+    } else if (page == QLatin1String("popups")) {
+        layout->addWidget(new Heading(QStringLiteral("Popups: menu, tooltips and callouts"), content));
+        layout->addWidget(kitPopupsSection(content));
     }
     layout->addStretch(1);
     return content;
@@ -300,7 +311,8 @@ QWidget* pageWith(const QString& page, ThemeScope* first, ThemeScope* second, QW
 }  // namespace
 
 QStringList galleryPageNames() {
-    return {QStringLiteral("theme"), QStringLiteral("type"), QStringLiteral("buttons")};
+    return {QStringLiteral("theme"),  QStringLiteral("type"),   QStringLiteral("buttons"),
+            QStringLiteral("fields"), QStringLiteral("popups"), QStringLiteral("placeholders")};
 }
 
 QWidget* createGalleryPage(const QString& page, ProviderContainer& instance, QWidget* parent) {

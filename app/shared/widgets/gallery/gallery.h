@@ -18,7 +18,9 @@ class QStackedWidget;
 
 namespace korvane {
 
-// "theme" (colour roles), "type" (type scale), "buttons" (kinds × sizes × states).
+// "theme" (colour roles), "type" (type scale), "buttons" (kinds × sizes × states,
+// then the kit's own buttons), "fields" (text fields and input helpers),
+// "popups" (menu, tooltip card, callouts).
 QStringList galleryPageNames();
 
 // One page: two columns, each its own theme scope. Null for an unknown page.

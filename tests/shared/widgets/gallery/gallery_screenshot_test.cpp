@@ -35,7 +35,8 @@ TEST_P(GalleryScreenshots, PageMatchesItsReference) {
                                         QStringLiteral("gallery_") + QString::fromLatin1(GetParam())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, GalleryScreenshots, testing::Values("theme", "type", "buttons"),
+INSTANTIATE_TEST_SUITE_P(Pages, GalleryScreenshots,
+                         testing::Values("theme", "type", "buttons", "fields", "popups", "placeholders"),
                          [](const auto& pageCase) { return std::string(pageCase.param); });
 
 TEST(GalleryScreenshot, ARoleWithTheWrongValueFailsTheCheck) {
