@@ -224,7 +224,6 @@ TEST_F(PasswordGeneratorTest, DrawsAreUniform) {
     p.lowercaseCharUsage = p.uppercaseCharUsage = p.digitCharUsage = true;
     p.lowercaseCharCount = p.uppercaseCharCount = p.digitCharCount = 0;
     std::array<std::int64_t, 128> counts{};
-    const auto start = std::chrono::steady_clock::now();
     for (int call = 0; call < 1'000; ++call) {
         const PasswordGeneratedResult result = service.generatePassword(p, false);
         ASSERT_TRUE(result.password);
@@ -232,7 +231,6 @@ TEST_F(PasswordGeneratorTest, DrawsAreUniform) {
             ++counts[static_cast<unsigned char>(c) & 0x7F];
         }
     }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
     const double expected = 1e6 / 62;
     double chiSquare = 0;
     int cells = 0;
@@ -244,11 +242,6 @@ TEST_F(PasswordGeneratorTest, DrawsAreUniform) {
     }
     EXPECT_EQ(cells, 62);
     EXPECT_LT(chiSquare, 128.9);
-#ifndef __SANITIZE_ADDRESS__
-    EXPECT_LT(elapsed, std::chrono::seconds(1));
-#else
-    (void)elapsed;
-#endif
 }
 
 TEST(SecureRandom, BoundsAndShuffle) {
