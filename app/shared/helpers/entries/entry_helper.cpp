@@ -423,4 +423,14 @@ QCoro::Task<> EntryActionTelemetry::emit(OpenSearch& openSearch, ActionType acti
     co_await openSearch.writeFeatureEvent(FeatureEventType::EntryAction, std::move(values));
 }
 
+void CustomFieldEntityHelper::setCustomFieldValueOrSensitive(std::string value) {
+    if (entity.customFieldHidden().value_or(false)) {
+        entity.setCustomFieldValueSensitive(std::move(value));
+        entity.setCustomFieldValue(std::string());
+    } else {
+        entity.setCustomFieldValue(std::move(value));
+        entity.setCustomFieldValueSensitive(std::string());
+    }
+}
+
 }  // namespace korvane::helpers

@@ -7,6 +7,7 @@
 // of a password expiration and the telemetry of an entry action.
 
 #include "schema/records/base_connection_info.h"
+#include "schema/records/custom_field_entity.h"
 #include "shared/core/database/space_rows.h"
 #include "shared/core/models/entry/decrypted_entry.h"
 #include "shared/helpers/telemetry/open_search.h"
@@ -100,6 +101,18 @@ public:
     // Writes one EntryAction feature event and waits for the write.
     static QCoro::Task<> emit(OpenSearch& openSearch, ActionType action, std::optional<ActionSubType> subType,
                               models::DecryptedEntry entry);
+};
+
+// One custom field of an entry.
+class CustomFieldEntityHelper {
+public:
+    explicit CustomFieldEntityHelper(schema::CustomFieldEntity& field) : entity(field) {}
+    // A hidden field keeps the value as its sensitive value (and an empty
+    // plain one); any other field the reverse.
+    void setCustomFieldValueOrSensitive(std::string value);
+
+private:
+    schema::CustomFieldEntity& entity;
 };
 
 }  // namespace korvane::helpers

@@ -182,5 +182,15 @@ TEST(EntryHelperTest, ExpirationChoicesAndTelemetrySubtypes) {
     EXPECT_EQ(edit.featureSubtype4, "SessionSpecific");
 }
 
+TEST(CustomFieldEntityHelperTest, HiddenFieldsKeepTheirValueSensitive) {
+    for (const bool hidden : {true, false}) {
+        auto field = schema::CustomFieldEntity::fromJson(
+            Json{{"CustomFieldHidden", hidden}, {"CustomFieldValue", "old"}, {"CustomFieldValueSensitive", "old"}});
+        CustomFieldEntityHelper(field).setCustomFieldValueOrSensitive("new");
+        EXPECT_EQ(field.customFieldValueSensitive(), hidden ? "new" : "");
+        EXPECT_EQ(field.customFieldValue(), hidden ? "" : "new");
+    }
+}
+
 }  // namespace
 }  // namespace korvane::helpers

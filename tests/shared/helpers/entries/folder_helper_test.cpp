@@ -81,6 +81,16 @@ TEST(FolderHelperTest, PathsOfEntriesInTheirTree) {
     }
 }
 
+TEST(FolderHelperTest, AncestorNamesAreResolved) {
+    auto tree = std::make_shared<std::vector<DecryptedEntry>>();
+    tree->push_back(entry("top", std::nullopt, "Top"));
+    tree->push_back(entry("sub", "top", "$PARENT_NAME$ sub"));
+    tree->push_back(entry("leaf", "sub", "Leaf"));
+    const auto names = FolderHelper::resolvedNamesIn(tree, nullptr);
+    EXPECT_EQ(FolderHelper::createFolderStringWithCurrentEntry(std::nullopt, (*tree)[2], *tree, names),
+              "Top > Top sub > Leaf");
+}
+
 TEST(FolderHelperTest, ExternalVaultNameComesFirst) {
     const std::vector<DecryptedEntry> tree = {entry("f", std::nullopt, "Folder", "v2"), entry("e", "f", "Entry", "v2"),
                                               entry("alone", "gone", "Alone", "v2")};
