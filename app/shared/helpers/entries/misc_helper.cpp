@@ -229,7 +229,11 @@ bool MiscHelper::isKeptMember(std::string_view name) {
 OrderedJson MiscHelper::getCleanConnectionJson(const schema::Connection& connection) {
     // Every nested member of the record's JSON already is an object, which
     // this variant leaves as it is: only the top-level nulls go.
-    return reassemble(connection.toJson(), false, {});
+    try {
+        return reassemble(connection.toJson(), false, {});
+    } catch (...) {
+        return OrderedJson::object();
+    }
 }
 
 std::string MiscHelper::getCleanConnection(const schema::Connection& connection, bool pruneUnset) {
@@ -241,7 +245,7 @@ std::string MiscHelper::getCleanConnection(const schema::Connection& connection,
     }
     std::vector<std::pair<std::string, OrderedJson>> cleanedRecords;
     for (const auto& [key, value] : map.items()) {
-        if (value.is_object() && !(value.is_null())) {
+        if (value.is_object()) {
             cleanedRecords.emplace_back(key, cleanedNested(value, true));
         }
     }

@@ -38,7 +38,8 @@ public:
     static bool isKeptMember(std::string_view name);
 
     // The record's JSON without its null top-level members; nested records
-    // stay as the record writer produced them.
+    // stay as the record writer produced them. An empty object for a record
+    // that cannot be written.
     static schema::OrderedJson getCleanConnectionJson(const schema::Connection& connection);
     // The record's JSON text: null top-level members and the null or empty
     // members one level down are dropped unless their name is kept; cleaned
