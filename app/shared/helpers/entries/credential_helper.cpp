@@ -201,14 +201,14 @@ const Json* CredentialHelper::findPartialByName(const Json& node, std::string_vi
 }
 
 std::vector<Json> CredentialHelper::findParentChain(const Json& summary) const {
-    std::vector<std::string> pieces;
+    std::vector<std::string> folderNames;
     const std::string group = textOf(summary, "group").value_or(std::string());
     std::size_t start = 0;
     for (;;) {
         const auto slash = group.find('\\', start);
-        std::string piece = group.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (!piece.empty()) {
-            pieces.push_back(std::move(piece));
+        std::string folderName = group.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!folderName.empty()) {
+            folderNames.push_back(std::move(folderName));
         }
         if (slash == std::string::npos) {
             break;
@@ -216,15 +216,15 @@ std::vector<Json> CredentialHelper::findParentChain(const Json& summary) const {
         start = slash + 1;
     }
     const Json* tree = services.currentTree();
-    if (pieces.empty() || !tree) {
+    if (folderNames.empty() || !tree) {
         return {};
     }
     std::vector<const Json*> nodes;
     flatten(*tree, nodes);
     std::vector<Json> chain;
-    for (const std::string& piece : pieces) {
+    for (const std::string& folderName : folderNames) {
         for (const Json* node : nodes) {
-            if (textOf(*node, "name") == piece) {
+            if (textOf(*node, "name") == folderName) {
                 chain.push_back(*node);
                 break;
             }

@@ -71,7 +71,7 @@ public:
     // first in order.
     static const nlohmann::json* findPartialByName(const nlohmann::json& node, std::string_view name);
     // The folders of the summary's group path (top first), each the first node
-    // of that name in the current tree; pieces without a match are dropped.
+    // of that name in the current tree; folderNames without a match are dropped.
     std::vector<nlohmann::json> findParentChain(const nlohmann::json& summary) const;
     // The first folder (top first) that is not virtual and has a credential
     // source or a non-empty password.

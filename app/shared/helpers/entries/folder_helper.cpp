@@ -182,13 +182,13 @@ std::string FolderHelper::formatGroupPath(std::optional<std::string_view> path, 
     std::size_t start = 0;
     for (;;) {
         const auto slash = path->find('\\', start);
-        const std::string_view piece =
+        const std::string_view segment =
             path->substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-        if (!trimUnicode(piece).empty()) {
+        if (!trimUnicode(segment).empty()) {
             if (!result.empty()) {
                 result += separator;
             }
-            result += piece;
+            result += segment;
         }
         if (slash == std::string_view::npos) {
             break;

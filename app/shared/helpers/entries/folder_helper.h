@@ -74,8 +74,8 @@ public:
     // The root (no or an empty value) first, then by lower-case name; an
     // unnamed choice after named ones.
     static void sortRootFirst(std::vector<DropdownValue>& choices);
-    // "a\\b" as "a > b"; empty pieces are dropped; the fallback for a missing
-    // or blank path or when no piece remains.
+    // "a\\b" as "a > b"; empty folder names are dropped; the fallback for a missing
+    // or blank path or when no folder name remains.
     static std::string formatGroupPath(std::optional<std::string_view> path, std::string_view fallback);
 };
 
