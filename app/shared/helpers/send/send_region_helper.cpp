@@ -1,0 +1,237 @@
+#include "shared/helpers/send/send_region_helper.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace korvane::helpers {
+namespace {
+
+std::string lowerTrimmed(std::string_view text) {
+    const auto isBlank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+}  // namespace
+
+const std::string& SendRegionEndpoints::baseUrl(KorvaneSendRegion region) const {
+    switch (region) {
+        case KorvaneSendRegion::eu:
+            return eu;
+        case KorvaneSendRegion::xyz:
+            return xyz;
+        case KorvaneSendRegion::com:
+            break;
+    }
+    return com;
+}
+
+std::string_view sendRegionName(KorvaneSendRegion region) {
+    switch (region) {
+        case KorvaneSendRegion::eu:
+            return "eu";
+        case KorvaneSendRegion::xyz:
+            return "xyz";
+        case KorvaneSendRegion::com:
+            break;
+    }
+    return "com";
+}
+
+std::string_view sendRegionLabelKey(KorvaneSendRegion region) {
+    switch (region) {
+        case KorvaneSendRegion::eu:
+            return "lblKorvaneSendRegionFrance";
+        case KorvaneSendRegion::xyz:
+            return "lblKorvaneSendRegionStaging";
+        case KorvaneSendRegion::com:
+            break;
+    }
+    return "lblKorvaneSendRegionCanada";
+}
+
+std::optional<KorvaneSendRegion> sendRegionFromName(std::string_view name) {
+    for (const KorvaneSendRegion region : SendRegionHelper::allRegions) {
+        if (sendRegionName(region) == name) {
+            return region;
+        }
+    }
+    return std::nullopt;
+}
+
+SendRegionHelper::SendRegionHelper(PreferenceStore& store, PolicyReader policy, SendRegionEndpoints urls)
+    : preferences(store), forcePolicy(std::move(policy)), endpoints(std::move(urls)) {}
+
+std::optional<KorvaneSendRegion> SendRegionHelper::fromUrl(std::optional<std::string_view> url) const {
+    if (!url || url->empty()) {
+        return std::nullopt;
+    }
+    const std::string normalised = lowerTrimmed(*url);
+    for (const KorvaneSendRegion region : allRegions) {
+        const std::string base = lowerTrimmed(endpoints.baseUrl(region));
+        if (normalised == base ||
+            (normalised.size() > base.size() && normalised.starts_with(base) && normalised[base.size()] == '/')) {
+            return region;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<KorvaneSendRegion> SendRegionHelper::forcedRegion() const {
+    const std::optional<std::int64_t> value = forcePolicy ? forcePolicy() : std::nullopt;
+    if (value == 1) {
+        return KorvaneSendRegion::com;
+    }
+    if (value == 2) {
+        return KorvaneSendRegion::eu;
+    }
+    return std::nullopt;
+}
+
+bool SendRegionHelper::isForcedByPolicy() const {
+    return forcedRegion().has_value();
+}
+
+bool SendRegionHelper::stagingMode() const {
+    return preferences.getBool(stagingKey).value_or(false);
+}
+
+KorvaneSendRegion SendRegionHelper::defaultRegion() const {
+    return stagingMode() ? KorvaneSendRegion::xyz : KorvaneSendRegion::com;
+}
+
+bool SendRegionHelper::isRegionSelectable(KorvaneSendRegion region) const {
+    return region != KorvaneSendRegion::xyz || stagingMode();
+}
+
+std::vector<KorvaneSendRegion> SendRegionHelper::selectableRegions() const {
+    std::vector<KorvaneSendRegion> regions;
+    for (const KorvaneSendRegion region : allRegions) {
+        if (isRegionSelectable(region)) {
+            regions.push_back(region);
+        }
+    }
+    return regions;
+}
+
+KorvaneSendRegion SendRegionHelper::selectedRegion() const {
+    if (const auto forced = forcedRegion()) {
+        return *forced;
+    }
+    const auto stored = preferences.getString(regionKey);
+    const auto region = stored ? sendRegionFromName(*stored) : std::nullopt;
+    if (region && isRegionSelectable(*region)) {
+        return *region;
+    }
+    return defaultRegion();
+}
+
+void SendRegionHelper::setSelectedRegion(KorvaneSendRegion region) {
+    preferences.setString(regionKey, sendRegionName(region));
+}
+
+std::string SendRegionHelper::activeSendBaseUrl() const {
+    return endpoints.baseUrl(selectedRegion());
+}
+
+bool SendRegionHelper::isActiveRegionStaging() const {
+    return selectedRegion() == KorvaneSendRegion::xyz;
+}
+
+std::string SendRegionHelper::tessarySendBaseUrl() const {
+    if (const auto forced = forcedRegion()) {
+        return endpoints.baseUrl(*forced);
+    }
+    const auto inherited = preferences.getString(inheritedUrlKey);
+    if (const auto region = fromUrl(inherited ? std::optional<std::string_view>(*inherited) : std::nullopt)) {
+        return endpoints.baseUrl(*region);
+    }
+    return endpoints.baseUrl(selectedRegion());
+}
+
+void SendRegionHelper::cacheInheritedSendUrl(std::optional<std::string_view> url) {
+    if (!url || url->empty()) {
+        preferences.remove(inheritedUrlKey);
+        return;
+    }
+    preferences.setString(inheritedUrlKey, *url);
+}
+
+std::optional<std::string> SendRegionHelper::urlOfZarvixSetting(std::optional<std::int64_t> setting) const {
+    if (!setting || *setting < 0 || *setting > 2) {
+        return std::nullopt;
+    }
+    return endpoints.baseUrl(allRegions[static_cast<std::size_t>(*setting)]);
+}
+
+bool KorvaneSendHelper::looksLikeEmail(std::string_view text) {
+    // "^[^@]+@[^@]+\.[^@]+" from the start of the text.
+    const auto at = text.find('@');
+    if (at == 0 || at == std::string_view::npos) {
+        return false;
+    }
+    std::string_view domain = text.substr(at + 1);
+    domain = domain.substr(0, domain.find('@'));
+    if (domain.size() < 3) {
+        return false;
+    }
+    const auto dot = domain.find('.', 1);
+    return dot != std::string_view::npos && dot + 1 < domain.size();
+}
+
+QCoro::Task<KorvaneSendHelper::Validation> KorvaneSendHelper::validateEmail(
+    std::string text, std::vector<SendRecipient> recipients, std::optional<std::vector<business::User>> users,
+    bool hasAtLeastOneOutsider, AccountCheck checkForAccount) {
+    const bool listed = std::any_of(recipients.begin(), recipients.end(),
+                                    [&](const SendRecipient& recipient) { return recipient.email == text; });
+    if (listed || text.empty() || !looksLikeEmail(text)) {
+        co_return Validation{hasAtLeastOneOutsider, false, std::nullopt};
+    }
+    std::string address = text;
+    const bool hasAccount = co_await checkForAccount(std::move(address));
+    if (!hasAccount) {
+        co_return Validation{true, true, SendRecipient{text, SendEmailType::External, std::nullopt}};
+    }
+    if (users) {
+        const auto user = std::find_if(users->begin(), users->end(),
+                                       [&](const business::User& candidate) { return candidate.email == text; });
+        if (user != users->end()) {
+            if (user->isEnabled == false) {
+                co_return Validation{false, false, std::nullopt};
+            }
+            co_return Validation{hasAtLeastOneOutsider, true, SendRecipient{text, SendEmailType::InApp, *user}};
+        }
+    }
+    co_return Validation{hasAtLeastOneOutsider, true, SendRecipient{text, SendEmailType::KorvAccount, std::nullopt}};
+}
+
+std::string KorvaneSendHelper::formatDuration(std::chrono::microseconds duration) {
+    return std::to_string(duration.count() / 3'600'000'000LL) + " hours";
+}
+
+QCoro::Task<std::optional<std::string>> KorvaneSendHelper::uploadAccessToken(std::string spaceId,
+                                                                             TokenReader readTokens) {
+    if (spaceId.empty() || !readTokens) {
+        co_return std::nullopt;
+    }
+    std::string space = spaceId;
+    std::optional<nlohmann::json> tokens = co_await readTokens(std::move(space));
+    if (!tokens || !tokens->is_object()) {
+        co_return std::nullopt;
+    }
+    const auto token = tokens->find("accessToken");
+    if (token == tokens->end() || !token->is_string()) {
+        co_return std::nullopt;
+    }
+    co_return token->get<std::string>();
+}
+
+}  // namespace korvane::helpers
