@@ -95,9 +95,7 @@ std::pair<int, std::string> postToListener(int port, const std::string& path, co
         done = true;
     });
     // The listener lives on this thread's event loop: keep it turning.
-    while (!done) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    spinUntil([&] { return done.load(); }, std::chrono::seconds(15));
     poster.join();
     return answer;
 }

@@ -8,10 +8,14 @@
 #include "fixtures/fakes/fake_services.h"
 #include "shared/core/utils/environment/configuration.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QUrl>
 
 #include <httplib.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,6 +23,21 @@
 #include <vector>
 
 namespace korvane::test {
+
+// Turns the event loop until `done` holds or `limit` has passed; whether it holds.
+template <typename Predicate>
+bool spinUntil(Predicate done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > limit.count()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
 
 inline ConfigurationLookup configurationFor(const FakeServices& fakes) {
     const std::string host = "127.0.0.1:" + std::to_string(fakes.identityPort());

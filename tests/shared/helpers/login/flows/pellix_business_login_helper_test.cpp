@@ -272,9 +272,7 @@ TEST_F(PellixBusinessLoginHelperTest, DisposingWhileTheBrowserIsOpenCancelsTheSi
     fakes.setAuthorizeMode(AuthorizeMode::Hold);
     auto helper = makeHelper(61240, clock);
     auto pending = helper->login(std::nullopt, std::nullopt, fakes.pellixUrl());
-    while (!helper->loginManager().listeningPort()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    ASSERT_TRUE(spinUntil([&] { return helper->loginManager().listeningPort().has_value(); }));
     waitForResult(helper->dispose());
     const auto result = waitForResult(pending);
     EXPECT_EQ(result.errorMessage, "Login cancelled");
@@ -287,9 +285,7 @@ TEST_F(PellixBusinessLoginHelperTest, TheSignInTimesOutAfter120SecondsWithAnEmbe
     helper->setUriLauncher(noEmbeddedBrowser);
     preferences.setBool("pellixEmbeddedBrowser", true);
     auto pending = helper->login(std::nullopt, std::nullopt, fakes.pellixUrl());
-    while (!helper->launchedAuthUri()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    ASSERT_TRUE(spinUntil([&] { return helper->launchedAuthUri().has_value(); }));
     clock.advance(119s);
     EXPECT_FALSE(pending.isReady());
     clock.advance(1s);
