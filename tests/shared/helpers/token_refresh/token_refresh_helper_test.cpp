@@ -1,9 +1,11 @@
 #include "shared/helpers/token_refresh/token_refresh_helper.h"
 
 #include "fixtures/fakes/fake_services.h"
+#include "fixtures/fakes/fake_zarvix.h"
 #include "shared/core/database/app_database.h"
 #include "shared/core/http/http_client_factory.h"
 #include "shared/core/http/space_records.h"
+#include "shared/helpers/login/form_encoding.h"
 #include "shared/managers/login_manager/sign_in_fixture.h"
 #include "shared/services/secure_storage/secure_store.h"
 #include "support/async_support.h"
@@ -156,6 +158,62 @@ TEST_F(TokenRefreshHelperTest, KeysThatNameNothingGiveFalseWithoutARequest) {
     EXPECT_THAT(log, HasSubstr("TokenRefreshHelper.refreshTokenForApplication - Korvane Account not found: nobody"));
     EXPECT_THAT(log, HasSubstr("TokenRefreshHelper.refreshTokenForApplication - No application found for id: "
                                "no-such-space"));
+}
+
+TEST_F(TokenRefreshHelperTest, AZarvixSpaceRefreshesAtItsServerWithItsRecordedVersion) {
+    FakeZarvix zarvix;
+    registry::ZarvixApplication space;
+    space.id = "42";
+    space.serverUrl = zarvix.url() + "/";
+    space.serverVersion = "2024.2.1";
+    ASSERT_TRUE(waitForResult(registry::AppDatabase::createZarvixApplication(space)));
+    const nlohmann::json issued = zarvix.issueTokens();
+    store->setItem("42", nlohmann::json{{"accessToken", issued["access_token"]},
+                                        {"refreshToken", issued["refresh_token"]},
+                                        {"idToken", issued["id_token"]}}
+                             .dump());
+
+    // "042" names the same space as "42".
+    EXPECT_TRUE(waitForResult(helper->refreshTokenForApplication(" 042 ")));
+
+    EXPECT_EQ(zarvix.refreshRequests(), 1u);
+    const auto requests = zarvix.server().requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().path, "/api/connect/token");
+    const auto form = parseForm(requests.back().body);
+    EXPECT_EQ(form, (std::vector<std::pair<std::string, std::string>>{
+                        {"grant_type", "refresh_token"},
+                        {"refresh_token", issued["refresh_token"].get<std::string>()},
+                        {"client_id", "tessary"},
+                        {"clientVersion", "2024.2.1"},
+                        {"clientApp", "Tessary"},
+                        {"platform", "Default"},
+                        {"scope", "openid offline_access"}}));
+    const nlohmann::json after = nlohmann::json::parse(store->item("42").value_or("{}"));
+    EXPECT_NE(after["refreshToken"], issued["refresh_token"]);
+}
+
+TEST_F(TokenRefreshHelperTest, AnAccountRefreshDropsDebugMembersAndStampsTheAccount) {
+    nlohmann::json tokens = storeTokens();
+    const registry::KorvaneAccount account = waitForResult(
+        registry::AppDatabase::saveKorvaneAccount(alice, 0, std::nullopt, std::nullopt, std::nullopt, tokens));
+    const std::string key = account.tokenStorageKey();
+    tokens["debugRefreshTokenExpiry"] = "2000-01-01T00:00:00Z";
+    store->setItem(key, tokens.dump());
+
+    EXPECT_FALSE(waitForResult(helper->refreshTokenForApplication(key)));
+    EXPECT_EQ(refreshRequests(), 0u);
+    EXPECT_THAT(logText(), HasSubstr("Refresh token expired (debug mode) for alice@acme.test"));
+
+    tokens["debugRefreshTokenExpiry"] = "not a date";
+    tokens["debugAccessTokenExpiry"] = "2000-01-01T00:00:00Z";
+    store->setItem(key, tokens.dump());
+    EXPECT_TRUE(waitForResult(helper->refreshTokenForApplication(key)));
+    const nlohmann::json after = nlohmann::json::parse(store->item(key).value_or("{}"));
+    EXPECT_FALSE(after.contains("debugRefreshTokenExpiry"));
+    EXPECT_FALSE(after.contains("debugAccessTokenExpiry"));
+    EXPECT_TRUE(after.contains("expiresAt"));
+    EXPECT_THAT(logText(), HasSubstr("Token refreshed successfully for alice@acme.test"));
 }
 
 TEST(TokenRefreshHelperKeys, IntegerKeysAreLookedUpByTheirDecimalText) {
