@@ -223,6 +223,9 @@ void LoopbackListener::respond(std::uint64_t id, int status,
         socket->deleteLater();
     });
     socket->write(answer.data(), qint64(answer.size()));
+    // Sent at once: the browser gets its answer even when the sign-in ends in
+    // this same turn of the event loop.
+    socket->flush();
     socket->disconnectFromHost();
     if (socket->state() == QAbstractSocket::UnconnectedState) {
         socket->deleteLater();
