@@ -255,7 +255,9 @@ bool ConfigurationParser::isValidUrl(std::string_view text) {
 
 QCoro::Task<std::set<std::string>> ConfigurationParser::getExistingPellixUrls() {
     std::set<std::string> urls;
-    for (const auto& row : co_await registry::AppDatabase().getAllBusinessApplications()) {
+    const std::vector<registry::BusinessApplication> rows =
+        co_await registry::AppDatabase().getAllBusinessApplications();
+    for (const auto& row : rows) {
         if (row.url) {
             if (std::string normal = normalizeUrl(pellixUrlForComparison(row.url)); !normal.empty()) {
                 urls.insert(std::move(normal));
@@ -267,7 +269,8 @@ QCoro::Task<std::set<std::string>> ConfigurationParser::getExistingPellixUrls() 
 
 QCoro::Task<std::set<std::string>> ConfigurationParser::getExistingZarvixServerUrls() {
     std::set<std::string> urls;
-    for (const auto& row : co_await registry::AppDatabase::getAllZarvixApplications()) {
+    const std::vector<registry::ZarvixApplication> rows = co_await registry::AppDatabase::getAllZarvixApplications();
+    for (const auto& row : rows) {
         if (row.serverUrl) {
             if (std::string normal = normalizeUrl(*row.serverUrl); !normal.empty()) {
                 urls.insert(std::move(normal));
@@ -352,8 +355,10 @@ QCoro::Task<bool> ConfigurationParser::applyConfiguration(TessaryConfiguration c
                 continue;
             }
             const std::string name = entry.name && !entry.name->empty() ? *entry.name : "Zarvix Server";
-            const bool created =
-                deps.target != nullptr && co_await deps.target->configureZarvix(*entry.serverUrl, name);
+            bool created = false;
+            if (deps.target != nullptr) {
+                created = co_await deps.target->configureZarvix(*entry.serverUrl, name);
+            }
             if (created) {
                 if (!normal.empty()) {
                     zarvixUrls.insert(normal);
@@ -374,7 +379,10 @@ QCoro::Task<bool> ConfigurationParser::applyConfiguration(TessaryConfiguration c
                 continue;
             }
             const std::string name = entry.name && !entry.name->empty() ? *entry.name : "Korvane Cloud";
-            const bool created = deps.target != nullptr && co_await deps.target->configurePellix(entry, name);
+            bool created = false;
+            if (deps.target != nullptr) {
+                created = co_await deps.target->configurePellix(entry, name);
+            }
             if (created) {
                 if (!normal.empty()) {
                     pellixUrls.insert(normal);

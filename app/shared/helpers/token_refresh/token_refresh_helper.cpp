@@ -285,7 +285,8 @@ QCoro::Task<bool> TokenRefreshHelper::performKorvaneAccountRefresh(std::string a
         form.emplace_back("grant_type", "refresh_token");
         form.emplace_back("refresh_token", *refreshToken);
         form.emplace_back("client_id", configurationText("oidc_client_id"));
-        const Answer answer = co_await post(identityClient(*deps.clock), *url, std::move(form));
+        auto client = identityClient(*deps.clock);
+        const Answer answer = co_await post(std::move(client), *url, std::move(form));
         if (!alive) {
             co_return false;
         }
@@ -307,8 +308,8 @@ QCoro::Task<bool> TokenRefreshHelper::performKorvaneAccountRefresh(std::string a
         tokens.erase("debugRefreshTokenExpiry");
         co_await deps.storage.saveTokens(key, std::move(tokens));
         std::vector<nlohmann::json> arguments{registry::isoLocalText(now), accountId};
-        co_await registry::AppDatabase::rawUpdate("UPDATE KorvaneAccounts SET lastAuthenticated = ? WHERE id = ?",
-                                                  std::move(arguments));
+        std::string statement = "UPDATE KorvaneAccounts SET lastAuthenticated = ? WHERE id = ?";
+        co_await registry::AppDatabase::rawUpdate(std::move(statement), std::move(arguments));
         logError(method + " - Token refreshed successfully for " + email);
         co_return true;
     } catch (const std::exception& error) {
@@ -342,7 +343,8 @@ QCoro::Task<bool> TokenRefreshHelper::performBusinessRefresh(std::string id) {
         form.emplace_back("grant_type", "refresh_token");
         form.emplace_back("refresh_token", *refreshToken);
         form.emplace_back("client_id", configurationText("oidc_client_id"));
-        const Answer answer = co_await post(identityClient(*deps.clock), *url, std::move(form));
+        auto client = identityClient(*deps.clock);
+        const Answer answer = co_await post(std::move(client), *url, std::move(form));
         if (!alive) {
             co_return false;
         }
@@ -357,7 +359,8 @@ QCoro::Task<bool> TokenRefreshHelper::performBusinessRefresh(std::string id) {
             logError(method + " - Response missing access_token for app " + id);
             co_return false;
         }
-        co_await deps.storage.saveTokens(id, updatedTokens(*stored, parsed, std::move(*accessToken)));
+        nlohmann::json updated = updatedTokens(*stored, parsed, std::move(*accessToken));
+        co_await deps.storage.saveTokens(id, std::move(updated));
         co_return true;
     } catch (const std::exception& error) {
         logAdvanced(method + " - Exception: " + error.what());
@@ -420,7 +423,8 @@ QCoro::Task<bool> TokenRefreshHelper::performZarvixRefresh(std::string id) {
             logError(method + " - Response missing access_token for app " + id);
             co_return false;
         }
-        co_await deps.storage.saveTokens(id, updatedTokens(*stored, parsed, std::move(*accessToken)));
+        nlohmann::json updated = updatedTokens(*stored, parsed, std::move(*accessToken));
+        co_await deps.storage.saveTokens(id, std::move(updated));
         co_return true;
     } catch (const std::exception& error) {
         logAdvanced(method + " - Exception: " + error.what());

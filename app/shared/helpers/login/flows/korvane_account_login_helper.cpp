@@ -97,7 +97,8 @@ QCoro::Task<KorvaneAccountLoginResult> KorvaneAccountLoginHelper::login(std::opt
         if (preferences != nullptr && preferences->getBool("pellixEmbeddedBrowser") == false) {
             manager->uriLauncher = nullptr;
         }
-        co_await manager->login([this](LoginReport report) { return getTokens(std::move(report)); }, params);
+        LoginCallback callback = [this](LoginReport report) { return getTokens(std::move(report)); };
+        co_await manager->login(std::move(callback), params);
         if (!alive) {
             co_return failed("Login cancelled");
         }

@@ -211,7 +211,8 @@ QCoro::Task<PellixBusinessLoginResult> PellixBusinessLoginHelper::login(
         pendingResult.emplace();
         const SharedFuture<PellixBusinessLoginResult> result = pendingResult->future();
         manager->initialize(useDev);
-        co_await manager->login([this](LoginReport report) { return getTokens(std::move(report)); }, params);
+        LoginCallback callback = [this](LoginReport report) { return getTokens(std::move(report)); };
+        co_await manager->login(std::move(callback), params);
         if (!alive) {
             co_return failed("Login cancelled");
         }
@@ -277,9 +278,11 @@ QCoro::Task<> PellixBusinessLoginHelper::getTokens(LoginReport report) {
         }
         std::optional<std::string> applicationId;
         try {
-            applicationId =
-                co_await connectToPellix(*companyKey, credentials, manager->cloudUrl.value_or(std::string()),
-                                         serverConfigurationsJson.value_or(nlohmann::json::object()), access);
+            std::string cloudUrl = manager->cloudUrl.value_or(std::string());
+            nlohmann::json configurations = serverConfigurationsJson.value_or(nlohmann::json::object());
+            std::string key = *companyKey;
+            applicationId = co_await connectToPellix(std::move(key), credentials, std::move(cloudUrl),
+                                                     std::move(configurations), access);
         } catch (const PellixConnectionException& error) {
             log(std::string("Cloud connection failed in login flow: ") + error.what());
             applicationId.reset();
@@ -350,14 +353,16 @@ QCoro::Task<std::string> PellixBusinessLoginHelper::connectToPellix(
             throw PellixConnectionException("Failed to create Cloud tessary", true);
         }
         // A space signed in before keeps its row and id.
-        for (const auto& existing : co_await database.getAllBusinessApplications()) {
+        const std::vector<registry::BusinessApplication> rows = co_await database.getAllBusinessApplications();
+        for (const auto& existing : rows) {
             if (existing.userId == row.userId && existing.url == row.url && existing.id) {
                 row.id = existing.id;
                 break;
             }
         }
         const std::string id = *row.id;
-        co_await database.setSelectedApplicationContext(id, url, row.userId.value_or(std::string()), 2);
+        std::string userId = row.userId.value_or(std::string());
+        co_await database.setSelectedApplicationContext(id, url, std::move(userId), 2);
         nlohmann::json tokens = nlohmann::json::object();
         tokens["accessToken"] = credentials.accessToken;
         tokens["refreshToken"] =
