@@ -384,6 +384,85 @@ QCoro::Task<std::string> PellixBusinessLoginHelper::connectToPellix(
     throw *raised;
 }
 
+QCoro::Task<bool> PellixBusinessLoginHelper::reconnectToPellix(std::string applicationId, std::string companyKey,
+                                                               SignInCredentials credentials, bool isMobile) {
+    std::optional<PellixConnectionException> raised;
+    try {
+        registry::AppDatabase database;
+        std::optional<registry::BusinessApplication> found = co_await database.getBusinessApplication(applicationId);
+        if (!found) {
+            throw PellixConnectionException("Application not found", false);
+        }
+        registry::BusinessApplication row = std::move(*found);
+        if (!row.url) {
+            throw PellixConnectionException("Application URL is null and no pellixUrl provided", false);
+        }
+        if (credentials.idToken) {
+            try {
+                const nlohmann::json claims = JwtClaims::decode(*credentials.idToken);
+                row.email = JwtClaims::text(claims, "username");
+                row.userFullName = JwtClaims::text(claims, "name");
+                row.userId = JwtClaims::text(claims, "sub");
+            } catch (const InvalidTokenError&) {
+                // Reported by the validation below.
+            }
+        }
+        const Validation validation = validatePellixAccess(credentials);
+        if (!validation.isValid) {
+            row.status = 1;
+            co_await deps.environment->updateApplication(row);
+            throw PellixConnectionException(validation.errorMessage.value_or("Invalid authentication token"), false);
+        }
+        nlohmann::json tokens = nlohmann::json::object();
+        tokens["accessToken"] = credentials.accessToken;
+        tokens["refreshToken"] = credentials.refreshToken.value_or(std::string());
+        tokens["idToken"] = credentials.idToken.value_or(std::string());
+        tokens["companyKey"] = companyKey;
+        const bool saved = co_await deps.environment->connectionSuccessful(applicationId, std::move(tokens), row);
+        if (!saved) {
+            log("reconnectToPellix: connectionSuccessful failed for " + applicationId);
+            row.status = 1;
+            co_await deps.environment->updateApplication(row);
+            throw PellixConnectionException("Failed to save connection tokens", true);
+        }
+        co_await deps.storage.saveCompanyKey(applicationId, companyKey);
+        if (!isMobile) {
+            std::optional<std::int64_t> forbidden;
+            std::string failure;
+            try {
+                forbidden = co_await deps.environment->preLogin(row);
+            } catch (const std::exception& error) {
+                failure = error.what();
+            }
+            if (!failure.empty()) {
+                log("reconnectToPellix: preLogin failed for " + applicationId + ": " + failure);
+                row.status = 1;
+                co_await deps.environment->updateApplication(row);
+                throw PellixConnectionException("Failed to validate Cloud access: " + failure, true);
+            }
+            if (forbidden && *forbidden != 0) {
+                row.status = 1;
+                co_await deps.environment->updateApplication(row);
+                throw PellixConnectionException("Cloud connection forbidden: " + std::to_string(*forbidden), false);
+            }
+        }
+        row.status = 0;
+        co_await deps.environment->updateApplication(row);
+        detach(deps.environment->syncAutofill(row), "PellixBusinessLoginHelper.syncAutofill");
+        detach(deps.environment->startPolling(), "PellixBusinessLoginHelper.startPolling");
+        co_return true;
+    } catch (const PellixConnectionException& error) {
+        log(std::string("PellixBusinessLoginHelper.reconnectToPellix: ") + error.what());
+        raised.emplace(error);
+    } catch (const std::exception& error) {
+        log(std::string("PellixBusinessLoginHelper.reconnectToPellix: ") + error.what());
+    }
+    if (raised) {
+        throw *raised;
+    }
+    co_return false;
+}
+
 QCoro::Task<> PellixBusinessLoginHelper::dispose() {
     disposed = true;
     complete(failed("Login cancelled"));

@@ -21,6 +21,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -78,6 +79,13 @@ public:
     // same user and address keeps its id; the token map goes under the id.
     virtual QCoro::Task<bool> createOrUpdateApplication(registry::BusinessApplication space) = 0;
     virtual QCoro::Task<> saveSignInTokens(std::string spaceId, nlohmann::json tokens) = 0;
+    virtual QCoro::Task<bool> updateApplication(registry::BusinessApplication space) = 0;
+    // Stores the token map of a reconnected space; false without a space id.
+    virtual QCoro::Task<bool> connectionSuccessful(std::string spaceId, nlohmann::json tokens,
+                                                   registry::BusinessApplication space) = 0;
+    // The space's pre-login: the index of the refusal reason (0 is
+    // UserNotFound), none when the space let the user in. Raises on failure.
+    virtual QCoro::Task<std::optional<std::int64_t>> preLogin(registry::BusinessApplication space) = 0;
 };
 
 // GET "<url>/api/server-configurations" (https, or plain http to the loopback
@@ -107,6 +115,10 @@ public:
     QCoro::Task<std::string> connectToPellix(std::string companyKey, SignInCredentials credentials, std::string url,
                                              nlohmann::json serverConfigurationsJson,
                                              std::optional<business::PellixAccess> pellixAccess = std::nullopt);
+    // Brings an existing space row back to the connected state after a new
+    // sign-in. Fails with PellixConnectionException; other failures give false.
+    QCoro::Task<bool> reconnectToPellix(std::string applicationId, std::string companyKey,
+                                        SignInCredentials credentials, bool isMobile = false);
     QCoro::Task<> dispose();
 
     void setUriLauncher(UriLauncher launcher);

@@ -78,10 +78,28 @@ public:
     QCoro::Task<> saveSignInTokens(std::string spaceId, nlohmann::json tokens) override {
         co_await business.saveSignInTokens(std::move(spaceId), std::move(tokens));
     }
+    QCoro::Task<bool> updateApplication(registry::BusinessApplication space) override {
+        const bool updated = co_await business.updateApplication(std::move(space));
+        co_return updated;
+    }
+    QCoro::Task<bool> connectionSuccessful(std::string spaceId, nlohmann::json tokens,
+                                           registry::BusinessApplication) override {
+        co_await business.saveSignInTokens(std::move(spaceId), std::move(tokens));
+        co_return true;
+    }
+    QCoro::Task<std::optional<std::int64_t>> preLogin(registry::BusinessApplication) override {
+        if (preLoginFails) {
+            throw std::runtime_error("pre-login unreachable");
+        }
+        const std::optional<std::int64_t> reason = forbidReason;
+        co_return reason;
+    }
 
     BusinessService& business;
     bool lockRequired = false;
     bool mustComply = false;
+    std::optional<std::int64_t> forbidReason;
+    bool preLoginFails = false;
     std::vector<std::string> askedUrls;
     std::vector<std::pair<std::string, std::chrono::seconds>> toasts;
     std::optional<bool> skipForcePrompt;
@@ -292,6 +310,66 @@ TEST_F(PellixBusinessLoginHelperTest, TheSignInTimesOutAfter120SecondsWithAnEmbe
     const auto result = waitForResult(pending);
     EXPECT_EQ(result.errorMessage, "Authentication timed out. Please try again.");
     EXPECT_TRUE(browser.urls().empty());
+}
+
+TEST_F(PellixBusinessLoginHelperTest, ReconnectingBringsTheRowBackOrMarksItPendingWithTheReason) {
+    auto helper = makeHelper(61250);
+    const auto signedIn = waitForResult(helper->login(std::nullopt, std::nullopt, fakes.pellixUrl()));
+    ASSERT_TRUE(signedIn.success);
+    const std::string id = *signedIn.applicationId;
+    const auto statusOf = [&id] { return waitForResult(registry::AppDatabase().getBusinessApplication(id))->status; };
+    const auto credentials = [this] {
+        const FakeJson issued = fakes.issueTokens(alice);
+        return SignInCredentials{issued["access_token"], issued["refresh_token"].get<std::string>(),
+                                 issued["id_token"].get<std::string>()};
+    };
+
+    struct Case {
+        const char* name;
+        std::optional<std::int64_t> forbidReason;
+        bool preLoginFails;
+        bool isMobile;
+        const char* error;  // "" for success
+        std::int64_t status;
+    };
+    const std::vector<Case> cases = {
+        {"allowed", std::nullopt, false, false, "", 0},
+        {"user not found still connects", 0, false, false, "", 0},
+        {"forbidden", 3, false, false, "Cloud connection forbidden: 3", 1},
+        {"phone skips the access check", 3, false, true, "", 0},
+        {"pre-login failing", std::nullopt, true, false, "Failed to validate Cloud access: pre-login unreachable", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        environment.forbidReason = c.forbidReason;
+        environment.preLoginFails = c.preLoginFails;
+        const SignInCredentials fresh = credentials();
+        std::string error;
+        try {
+            EXPECT_TRUE(waitForResult(helper->reconnectToPellix(id, "ck-2", fresh, c.isMobile)));
+        } catch (const PellixConnectionException& exception) {
+            error = exception.what();
+        }
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(statusOf(), c.status);
+        if (error.empty()) {
+            EXPECT_EQ(nlohmann::json::parse(store->item(id).value_or("{}"))["accessToken"], fresh.accessToken);
+            EXPECT_EQ(store->item("company-key-" + id), "ck-2");
+        }
+    }
+
+    const auto reasonOf = [&](std::string spaceId, SignInCredentials given) {
+        try {
+            waitForResult(helper->reconnectToPellix(std::move(spaceId), "ck", std::move(given)));
+        } catch (const PellixConnectionException& exception) {
+            return std::pair<std::string, bool>(exception.what(), exception.retryable);
+        }
+        return std::pair<std::string, bool>("", false);
+    };
+    EXPECT_EQ(reasonOf("no-such-space", credentials()), (std::pair<std::string, bool>("Application not found", false)));
+    EXPECT_EQ(reasonOf(id, SignInCredentials{"a", "r", std::nullopt}),
+              (std::pair<std::string, bool>("Failed to decode authentication token", false)));
+    EXPECT_EQ(statusOf(), 1);
 }
 
 TEST(PellixBusinessLoginHelperUrls, BareNamesGetTheCloudDomainAndAddressesWithADomainOnlyTheScheme) {
