@@ -9,6 +9,7 @@
 #include "shared/helpers/login/jwt_claims.h"
 #include "shared/helpers/string_helper.h"
 #include "shared/managers/login_manager/loopback_listener.h"
+#include "shared/managers/login_manager/oidc_flow.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -29,33 +30,6 @@ void log(const std::string& line) {
 
 std::string base64Url(const QByteArray& bytes) {
     return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).toStdString();
-}
-
-std::string requireText(const ConfigurationLookup& lookup, std::string_view key) {
-    const auto value = lookup ? lookup(key) : std::nullopt;
-    if (!value || !std::holds_alternative<std::string>(*value)) {
-        throw std::runtime_error("configuration value \"" + std::string(key) + "\" is missing or not a text");
-    }
-    return std::get<std::string>(*value);
-}
-
-std::string optionalText(const ConfigurationLookup& lookup, std::string_view key, std::string fallback) {
-    const auto value = lookup ? lookup(key) : std::nullopt;
-    if (value && std::holds_alternative<std::string>(*value) && !std::get<std::string>(*value).empty()) {
-        return std::get<std::string>(*value);
-    }
-    return fallback;
-}
-
-std::optional<std::string> memberText(const nlohmann::json& object, const char* name) {
-    const auto found = object.find(name);
-    if (found == object.end() || found->is_null()) {
-        return std::nullopt;
-    }
-    if (!found->is_string()) {
-        throw std::runtime_error(std::string("\"") + name + "\" is not a text");
-    }
-    return found->get<std::string>();
 }
 
 }  // namespace
@@ -116,23 +90,7 @@ QCoro::Task<bool> DesktopLoginManager::authorizationCodeFlow(std::string loginPa
     const auto alive = lifetime.guard();
     std::string failure;
     try {
-        const std::string host = requireText(deps.configuration, "oidc_url");
-        const std::string scheme = optionalText(deps.configuration, "oidc_scheme", "https");
-        const std::string clientId = requireText(deps.configuration, "oidc_client_id");
-        const auto scopesValue = deps.configuration ? deps.configuration("oidc_scopes") : std::nullopt;
-        if (!scopesValue || !std::holds_alternative<std::vector<std::string>>(*scopesValue)) {
-            throw std::runtime_error("configuration value \"oidc_scopes\" is missing or not a list");
-        }
-        std::string scope;
-        for (const auto& item : std::get<std::vector<std::string>>(*scopesValue)) {
-            scope += (scope.empty() ? "" : " ") + item;
-        }
-        const QUrl identity(QString::fromStdString(scheme + "://" + host));
-        // The code and the tokens travel to this address: never plain http
-        // except to the loopback interface (local fakes).
-        if (!identity.isValid() || !http::isSecureOrLoopback(identity)) {
-            throw std::runtime_error("the identity service address is not https");
-        }
+        const OidcEndpoints endpoints = OidcEndpoints::read(deps.configuration);
 
         closeListener(true);
         std::shared_ptr<LoopbackListener> listener = bindAvailablePort();
@@ -142,28 +100,22 @@ QCoro::Task<bool> DesktopLoginManager::authorizationCodeFlow(std::string loginPa
         flow.redirectUri = "http://localhost:" + std::to_string(listener->port()) + std::string(callbackPath);
         flow.state = generateState();
         flow.verifier = generateState();
-        flow.clientId = clientId;
-        flow.tokenUrl = QUrl(QString::fromStdString(scheme + "://" + host + "/auth/token"));
-        flow.successPage = optionalText(deps.configuration, "oidc_redirect_url", "https://" + host + "/op/success");
+        flow.clientId = endpoints.clientId;
+        flow.tokenUrl = endpoints.tokenUrl();
+        flow.successPage = endpoints.successPage;
 
-        std::vector<std::pair<std::string, std::string>> query = {
-            {"client_id", clientId},
-            {"response_type", "code"},
-            {"response_mode", "form_post"},
-            {"redirect_uri", flow.redirectUri},
-            {"scope", scope},
-            {"state", flow.state},
-            {"code_challenge", generateCodeChallenge(flow.verifier)},
-            {"code_challenge_method", "S256"},
-        };
-        parseAndAddParams(query, loginParams);
-        parseAndAddParams(query, "&disable_autofill=false");
-        std::string encoded;
-        for (const auto& [key, value] : query) {
-            encoded += (encoded.empty() ? "" : "&") + formEncode(key) + "=" + formEncode(value);
-        }
-        QUrl uri(QString::fromStdString(scheme + "://" + host + "/auth/oauth"));
-        uri.setQuery(QString::fromStdString(encoded), QUrl::StrictMode);
+        const QUrl uri = buildAuthorizeUri(endpoints,
+                                           {
+                                               {"client_id", endpoints.clientId},
+                                               {"response_type", "code"},
+                                               {"response_mode", "form_post"},
+                                               {"redirect_uri", flow.redirectUri},
+                                               {"scope", endpoints.scope},
+                                               {"state", flow.state},
+                                               {"code_challenge", generateCodeChallenge(flow.verifier)},
+                                               {"code_challenge_method", "S256"},
+                                           },
+                                           loginParams);
         authUri = uri;
 
         detach(listenForCallback(listener, flow), "DesktopLoginManager.listenForCallback");
@@ -266,75 +218,35 @@ void DesktopLoginManager::respondAndClose(LoopbackListener& listener, std::uint6
 
 QCoro::Task<> DesktopLoginManager::exchangeCodeForTokens(std::string code, Flow flow) {
     const auto alive = lifetime.guard();
-    std::optional<std::string> failure;
-    LoginReport outcome;
-    try {
-        http::ClientOptions options;
-        options.connectTimeout = tokenExchangeLimit;
-        options.receiveTimeout = tokenExchangeLimit;
-        options.validateStatus = [](int) { return true; };
-        options.followRedirects = false;
-        http::HttpClient client(options, *deps.clock);
-        http::HttpRequest request;
-        request.method = "POST";
-        request.path = flow.tokenUrl.toString(QUrl::FullyEncoded).toStdString();
-        request.contentType = "application/x-www-form-urlencoded";
-        http::setHeader(request.headers, "content-type", "application/x-www-form-urlencoded");
-        const std::string body = "grant_type=authorization_code&client_id=" + formEncode(flow.clientId) +
-                                 "&code=" + formEncode(code) + "&redirect_uri=" + formEncode(flow.redirectUri) +
-                                 "&code_verifier=" + formEncode(flow.verifier);
-        request.body = QByteArray::fromStdString(body);
-        // The whole exchange runs under one time limit: the request is
-        // cancelled when it passes, so nothing outlives this call.
-        const auto cancel = std::make_shared<http::CancelToken>();
-        request.cancelToken = cancel;
-        bool timedOut = false;
-        const auto limit = deps.clock->singleShot(tokenExchangeLimit, [cancel, &timedOut] {
-            timedOut = true;
-            cancel->cancel();
-        });
-        Outcome<http::HttpResponse> answered = co_await capture(client.fetch(std::move(request)));
-        if (!alive) {
-            co_return;
-        }
-        if (timedOut) {
-            throw std::runtime_error("the token request took longer than " +
-                                     std::to_string(tokenExchangeLimit.count()) + " seconds");
-        }
-        const http::HttpResponse response = std::move(answered).take();
-        const std::string text = response.body.toStdString();
-        if (response.statusCode != 200) {
-            log("Token exchange failed: " + std::to_string(response.statusCode) + " " + text);
-            failure = "";
-        } else {
-            const nlohmann::json tokens = StringHelper::jsonDecodeSafe(text);
-            if (!tokens.is_object()) {
-                throw std::runtime_error("the token answer is not a JSON object");
-            }
-            auto accessToken = memberText(tokens, "access_token");
-            auto refreshToken = memberText(tokens, "refresh_token");
-            if (!loginCallback || !accessToken || !refreshToken) {
-                log("Token exchange returned incomplete tokens");
-                failure = "";
-            } else {
-                outcome.success = true;
-                outcome.credentials =
-                    SignInCredentials{std::move(*accessToken), std::move(refreshToken), memberText(tokens, "id_token")};
-                outcome.applicationId = applicationId;
-            }
-        }
-    } catch (const std::exception& error) {
-        log(std::string("Token exchange exception: ") + error.what());
-        failure = "";
-    }
+    TokenExchange exchange =
+        co_await exchangeAuthorizationCode(*deps.clock, flow.tokenUrl, flow.clientId, std::move(code), flow.redirectUri,
+                                           flow.verifier, tokenExchangeLimit);
     if (!alive) {
         co_return;
     }
-    if (failure) {
-        co_await reportFailure();
-    } else {
-        co_await report(std::move(outcome));
+    switch (exchange.kind) {
+        case TokenExchange::Kind::tokens:
+            if (loginCallback) {
+                LoginReport outcome;
+                outcome.success = true;
+                outcome.credentials = std::move(exchange.credentials);
+                outcome.applicationId = applicationId;
+                co_await report(std::move(outcome));
+                co_return;
+            }
+            log("Token exchange returned incomplete tokens");
+            break;
+        case TokenExchange::Kind::incomplete:
+            log("Token exchange returned incomplete tokens");
+            break;
+        case TokenExchange::Kind::refused:
+            log("Token exchange failed: " + std::to_string(exchange.status) + " " + exchange.body);
+            break;
+        case TokenExchange::Kind::failed:
+            log("Token exchange exception: " + exchange.error);
+            break;
     }
+    co_await reportFailure();
 }
 
 QCoro::Task<> DesktopLoginManager::reportFailure() {
@@ -425,29 +337,7 @@ std::string DesktopLoginManager::generateCodeChallenge(const std::string& verifi
 
 void DesktopLoginManager::parseAndAddParams(std::vector<std::pair<std::string, std::string>>& map,
                                             std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = std::min(text.find('&', at), text.size());
-        const std::string_view piece = text.substr(at, end - at);
-        at = end + 1;
-        const std::size_t equals = piece.find('=');
-        if (piece.empty() || equals == std::string_view::npos || equals == 0) {
-            continue;
-        }
-        std::string key(piece.substr(0, equals));
-        std::string value(piece.substr(equals + 1));
-        bool replaced = false;
-        for (auto& entry : map) {
-            if (entry.first == key) {
-                entry.second = std::move(value);
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced) {
-            map.emplace_back(std::move(key), std::move(value));
-        }
-    }
+    korvane::parseAndAddParams(map, text);
 }
 
 }  // namespace korvane
