@@ -46,6 +46,10 @@ using UriLauncher = std::function<QCoro::Task<>(QUrl uri)>;
 // that follows the address.
 using ExternalUrlOpener = std::function<bool(const QUrl& uri)>;
 
+// The desktop's handler for the address (xdg-open through the desktop portal
+// or the session's default browser).
+ExternalUrlOpener systemUrlOpener();
+
 class LoginManager {
 public:
     virtual ~LoginManager() = default;

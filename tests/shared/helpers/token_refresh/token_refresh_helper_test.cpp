@@ -216,6 +216,17 @@ TEST_F(TokenRefreshHelperTest, AnAccountRefreshDropsDebugMembersAndStampsTheAcco
     EXPECT_THAT(logText(), HasSubstr("Token refreshed successfully for alice@acme.test"));
 }
 
+TEST(TokenRefreshHelperInstance, EveryClientOfAnInstanceRefreshesThroughItsOneHelper) {
+    ProviderContainer first;
+    ProviderContainer second;
+    const std::shared_ptr<TokenRefreshHelper> helper = first.read(tokenRefreshHelperProvider).helper;
+    EXPECT_EQ(first.read(tokenRefreshHelperProvider).helper, helper);
+    EXPECT_NE(second.read(tokenRefreshHelperProvider).helper, helper);
+    const auto factory = sharedRefresherFactory(helper);
+    EXPECT_EQ(factory(TokenStorageHelper()), helper);
+    EXPECT_EQ(factory(TokenStorageHelper()), factory(TokenStorageHelper()));
+}
+
 TEST(TokenRefreshHelperKeys, IntegerKeysAreLookedUpByTheirDecimalText) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
         {"7", "7"},
