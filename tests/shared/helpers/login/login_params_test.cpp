@@ -120,6 +120,13 @@ TEST(CloudCompanyKeyHelperTest, AnEncryptionServiceSignInWithPidUsesTheSignInKey
     EXPECT_FALSE(helper.isPromptLoginRequired("acme"));
 }
 
+TEST(CloudCompanyKeyHelperTest, WithoutAnEncryptionServiceAPidClaimDoesNotMakeTheSignInKeyTheCompanyKey) {
+    CloudCompanyKeyHelper helper;
+    const auto key = waitForResult(helper.resolve({{"pid", "p"}}, "sign-in-private", "acme", false));
+    EXPECT_FALSE(key);
+    EXPECT_TRUE(helper.isPromptLoginRequired("acme"));
+}
+
 TEST(FormEncodingTest, EncodesAndDecodesFormFields) {
     EXPECT_EQ(formEncode("a b+c@d~e.f_g-h/é"), "a+b%2Bc%40d~e.f_g-h%2F%C3%A9");
     EXPECT_EQ(formEncode({{"k 1", "v&1"}, {"k2", ""}}), "k+1=v%261&k2=");
