@@ -65,7 +65,8 @@ std::unique_ptr<LoopbackListener> LoopbackListener::bind(std::uint16_t port, QSt
 
 void LoopbackListener::accept() {
     while (QTcpSocket* socket = server->nextPendingConnection()) {
-        if (closed) {
+        // A browser needs a few connections at most; more is someone else.
+        if (closed || connections.size() >= maxConnections) {
             socket->abort();
             socket->deleteLater();
             continue;

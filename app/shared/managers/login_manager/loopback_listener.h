@@ -40,6 +40,7 @@ class LoopbackListener : public QObject {
 public:
     static constexpr std::size_t maxHeaderSize = 16 * 1024;
     static constexpr std::size_t maxBodySize = 64 * 1024;
+    static constexpr std::size_t maxConnections = 16;
 
     // Bound to 127.0.0.1:`port`, or none with the reason in `error`.
     static std::unique_ptr<LoopbackListener> bind(std::uint16_t port, QString* error);
