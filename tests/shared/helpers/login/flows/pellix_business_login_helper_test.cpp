@@ -10,6 +10,8 @@
 #include "support/log_reader.h"
 
 #include <QByteArray>
+#include <QDirIterator>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gmock/gmock.h>
@@ -203,6 +205,22 @@ TEST_F(PellixBusinessLoginHelperTest, SignsInEndToEndAndStoresTokensCompanyKeyAn
     EXPECT_EQ(environment.skipForcePrompt, false);
     EXPECT_EQ(environment.pollingStarts, 1);
     EXPECT_FALSE(helper->loginManager().listeningPort());
+
+    // No token and no key lands in the log or in a file of the registry or the preferences.
+    const std::string log = logText();
+    QDirIterator files(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    std::vector<std::pair<std::string, std::string>> places{{"log", log}};
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        places.emplace_back(file.fileName().toStdString(), file.readAll().toStdString());
+    }
+    for (const char* member : {"accessToken", "refreshToken", "idToken", "companyKey"}) {
+        const std::string secret = tokens[member];
+        for (const auto& [place, content] : places) {
+            EXPECT_EQ(content.find(secret), std::string::npos) << member << " in " << place;
+        }
+    }
 }
 
 TEST_F(PellixBusinessLoginHelperTest, SigningInTwiceKeepsOneRowAndItsId) {
