@@ -2,6 +2,7 @@
 
 #include "runtime/async.h"
 #include "shared/core/http/http_client.h"
+#include "shared/core/http/pre_auth_interceptor.h"
 #include "shared/helpers/log/log_helper.h"
 #include "shared/helpers/login/form_encoding.h"
 #include "shared/helpers/string_helper.h"
@@ -201,6 +202,50 @@ QCoro::Task<> ZarvixGrantPoller::pollOnce() {
     if (tokens) {
         finish(std::move(tokens));
     }
+}
+
+ZarvixPreAuthDirectAccessHelper::ZarvixPreAuthDirectAccessHelper(ZarvixDeviceClient::ClientMaker makeClient_)
+    : makeClient(std::move(makeClient_)) {}
+
+QCoro::Task<ZarvixPreAuthDirectAccessResult> ZarvixPreAuthDirectAccessHelper::authenticate(
+    std::string verificationUrl) {
+    using Outcome = ZarvixPreAuthDirectAccessOutcome;
+    ZarvixPreAuthDirectAccessResult result;
+    std::shared_ptr<http::HttpClient> client;
+    try {
+        if (!makeClient) {
+            throw std::runtime_error("no Zarvix client");
+        }
+        client = makeClient();
+        http::HttpRequest request;
+        request.path = verificationUrl;
+        request.extra[http::kPreAuthDirectAccessProbe] = true;
+        request.validateStatus = [](int) { return true; };
+        request.followRedirects = false;
+        const http::HttpResponse response = co_await client->fetch(std::move(request));
+        if (response.statusCode == 302) {
+            const std::string location = response.header("location").value_or(std::string());
+            if (!location.empty()) {
+                const QUrl target(QString::fromStdString(location));
+                if (target.path().endsWith(QStringLiteral("login-success"))) {
+                    result.outcome = Outcome::approved;
+                } else {
+                    result.outcome = Outcome::interactiveRequired;
+                    result.redirectUrl = location;
+                }
+            }
+        } else {
+            LogHelper::writeInLog("ZarvixPreAuthDirectAccessHelper - unexpected response: " +
+                                  std::to_string(response.statusCode));
+        }
+    } catch (const std::exception& error) {
+        LogHelper::writeInLog(std::string("ZarvixPreAuthDirectAccessHelper - probe failed: ") + error.what());
+        result = ZarvixPreAuthDirectAccessResult{};
+    }
+    if (client) {
+        client->cancelAll();
+    }
+    co_return result;
 }
 
 ZarvixDeviceFlowHelper::ZarvixDeviceFlowHelper(ZarvixDeviceClient& client_, ExternalUrlOpener openUrl_,

@@ -114,6 +114,26 @@ private:
     ZarvixGrantPoller poller;
 };
 
+// Probes whether a server behind an application-proxy pre-authentication lets
+// the proxy's identity approve a device sign-in directly, so no browser is
+// needed. The client's pre-authentication interceptor adds the proxy's token
+// and the direct-access headers to the probe. Never fails: every problem is
+// `unavailable`.
+enum class ZarvixPreAuthDirectAccessOutcome { approved, interactiveRequired, unavailable };
+struct ZarvixPreAuthDirectAccessResult {
+    ZarvixPreAuthDirectAccessOutcome outcome = ZarvixPreAuthDirectAccessOutcome::unavailable;
+    std::optional<std::string> redirectUrl;  // with interactiveRequired only
+};
+class ZarvixPreAuthDirectAccessHelper {
+public:
+    // `makeClient`: a new unauthenticated Zarvix client per probe.
+    explicit ZarvixPreAuthDirectAccessHelper(ZarvixDeviceClient::ClientMaker makeClient);
+    QCoro::Task<ZarvixPreAuthDirectAccessResult> authenticate(std::string verificationUrl);
+
+private:
+    ZarvixDeviceClient::ClientMaker makeClient;
+};
+
 // Windows authentication is not available on this platform.
 enum class ZarvixWindowsAuthOutcome { approved, interactiveRequired, unavailable };
 class ZarvixWindowsAuthHelper {

@@ -2,10 +2,12 @@
 
 #include "fixtures/fakes/fake_zarvix.h"
 #include "shared/core/database/app_database.h"
+#include "shared/core/http/http_client.h"
 #include "shared/managers/login_manager/sign_in_fixture.h"
 #include "shared/services/preferences/preference_store.h"
 #include "shared/services/secure_storage/secure_store.h"
 #include "support/async_support.h"
+#include "support/fake_http_server.h"
 #include "support/log_reader.h"
 
 #include <QTemporaryDir>
@@ -240,6 +242,48 @@ TEST_F(ZarvixConnectionHelperTest, TheDeviceFlowHelperHandsBackTheRawTokens) {
 
     zarvix.setRefuseDevice(true);
     EXPECT_FALSE(waitForResult(flow.launchAndAwaitGrant(zarvix.url())));
+}
+
+TEST(ZarvixAuthHelpers, TheDirectAccessProbeReadsTheRedirectTarget) {
+    LogScope logScope;
+    FakeHttpServer server;
+    const auto redirectTo = [](std::string location) {
+        FakeReply reply = FakeReply::text("", 302);
+        if (!location.empty()) {
+            reply.headers.emplace_back("Location", std::move(location));
+        }
+        return reply;
+    };
+    server.on("GET", "/approved", redirectTo("https://other.example/account/login-success?user=1"));
+    server.on("GET", "/interactive", redirectTo("https://login.example/account/login-success/"));
+    server.on("GET", "/no-location", redirectTo(""));
+    server.on("GET", "/ok", FakeReply::text("fine"));
+    ZarvixPreAuthDirectAccessHelper probe([] {
+        http::ClientOptions options;
+        return std::make_shared<http::HttpClient>(options);
+    });
+    using Outcome = ZarvixPreAuthDirectAccessOutcome;
+    struct Case {
+        std::string path;
+        Outcome outcome;
+        std::optional<std::string> redirect;
+    };
+    const std::vector<Case> cases = {
+        {"/approved", Outcome::approved, std::nullopt},
+        {"/interactive", Outcome::interactiveRequired, "https://login.example/account/login-success/"},
+        {"/no-location", Outcome::unavailable, std::nullopt},
+        {"/ok", Outcome::unavailable, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto result = waitForResult(probe.authenticate(server.url(c.path).toString().toStdString()));
+        EXPECT_EQ(result.outcome, c.outcome) << c.path;
+        EXPECT_EQ(result.redirectUrl, c.redirect) << c.path;
+    }
+    EXPECT_EQ(waitForResult(ZarvixPreAuthDirectAccessHelper({}).authenticate("https://z.example")).outcome,
+              Outcome::unavailable);
+    const std::string log = logText();
+    EXPECT_THAT(log, HasSubstr("ZarvixPreAuthDirectAccessHelper - unexpected response: 200"));
+    EXPECT_THAT(log, HasSubstr("ZarvixPreAuthDirectAccessHelper - probe failed: "));
 }
 
 TEST(ZarvixAuthHelpers, WindowsAuthenticationIsUnavailableHere) {
