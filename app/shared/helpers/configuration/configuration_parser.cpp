@@ -1,6 +1,7 @@
 #include "shared/helpers/configuration/configuration_parser.h"
 
 #include "runtime/errors.h"
+#include "runtime/trusted_file.h"
 #include "shared/core/database/app_database.h"
 #include "shared/helpers/configuration/configuration_keys.h"
 #include "shared/helpers/log/log_helper.h"
@@ -8,9 +9,10 @@
 #include "shared/services/preferences/preference_store.h"
 
 #include <QDir>
-#include <QFile>
 #include <QUrl>
 #include <QUuid>
+
+#include <unistd.h>
 
 #include <cmath>
 #include <map>
@@ -182,19 +184,17 @@ QCoro::Task<ConfigurationLoadResult> ConfigurationParser::parseConfigurationFile
             co_return ConfigurationLoadResult::applied;
         }
         QDir().mkpath(deps.supportDirectory);
-        QFile file(configFilePath());
-        if (!file.exists()) {
+        // The user's own file: trusted only when it is the user's and nobody
+        // else can write it, like the administrator's file.
+        const TrustedFileRead read = readTrustedFile(configFilePath(), ::getuid(), maxFileSize);
+        if (read.status == TrustedFileRead::Status::absent) {
             co_return ConfigurationLoadResult::notFound;
         }
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw std::runtime_error("cannot read " + configFilePath().toStdString() + ": " +
-                                     file.errorString().toStdString());
+        if (read.status == TrustedFileRead::Status::rejected) {
+            throw std::runtime_error(read.reason);
         }
-        if (std::size_t(file.size()) > maxFileSize) {
-            throw std::runtime_error("Config.cfg is larger than " + std::to_string(maxFileSize) + " bytes");
-        }
-        const QByteArray content = file.read(qint64(maxFileSize) + 1);
-        const nlohmann::json decoded = StringHelper::jsonDecodeSafe(content.toStdString());
+        const std::string& content = read.content;
+        const nlohmann::json decoded = StringHelper::jsonDecodeSafe(content);
         if (!decoded.is_object()) {
             throw std::runtime_error("Config.cfg is not a JSON object");
         }

@@ -193,6 +193,15 @@ TEST_F(ConfigurationParserTest, AFileThatIsNoJsonObjectFails) {
     EXPECT_THAT(logText(), HasSubstr("Error parsing configuration: Config.cfg is not a JSON object"));
 }
 
+TEST_F(ConfigurationParserTest, AConfigFileOthersCanWriteIsRefused) {
+    writeConfigFile(R"({"zarvix": [{"serverUrl": "https://zarvix.acme.test"}]})");
+    QFile::setPermissions(dir.filePath(QStringLiteral("support/Config.cfg")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::WriteGroup);
+    EXPECT_EQ(waitForResult(parser().runAtStartup()), ConfigurationLoadResult::failed);
+    EXPECT_TRUE(target.zarvix.empty());
+    EXPECT_THAT(logText(), HasSubstr("Config.cfg ignored: writable by group or others"));
+}
+
 TEST_F(ConfigurationParserTest, KnownSpacesAndBrokenAddressesAreNotRegistered) {
     registry::ZarvixApplication known;
     known.id = "z-1";
