@@ -11,7 +11,8 @@
 
 namespace korvane {
 
-TrustedFileRead readTrustedFile(const QString& path, uid_t expectedOwner, std::size_t maxSize) {
+TrustedFileRead readTrustedFile(const QString& path, uid_t expectedOwner, std::size_t maxSize,
+                                std::optional<gid_t> writableGroup) {
     TrustedFileRead result;
     const QByteArray native = QFile::encodeName(path);
     const auto reject = [&result, &native](const std::string& why) {
@@ -47,7 +48,8 @@ TrustedFileRead readTrustedFile(const QString& path, uid_t expectedOwner, std::s
         return reject("owned by uid " + std::to_string(status.st_uid) + " instead of uid " +
                       std::to_string(expectedOwner));
     }
-    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    const bool groupMayWrite = writableGroup && status.st_gid == *writableGroup;
+    if ((status.st_mode & S_IWOTH) != 0 || ((status.st_mode & S_IWGRP) != 0 && !groupMayWrite)) {
         return reject("writable by group or others");
     }
     if (std::size_t(status.st_size) > maxSize) {

@@ -185,8 +185,8 @@ QCoro::Task<ConfigurationLoadResult> ConfigurationParser::parseConfigurationFile
         }
         QDir().mkpath(deps.supportDirectory);
         // The user's own file: trusted only when it is the user's and nobody
-        // else can write it, like the administrator's file.
-        const TrustedFileRead read = readTrustedFile(configFilePath(), ::getuid(), maxFileSize);
+        // else can write it (its own group aside), like the administrator's file.
+        const TrustedFileRead read = readTrustedFile(configFilePath(), ::getuid(), maxFileSize, ::getgid());
         if (read.status == TrustedFileRead::Status::absent) {
             co_return ConfigurationLoadResult::notFound;
         }

@@ -195,9 +195,15 @@ TEST_F(ConfigurationParserTest, AFileThatIsNoJsonObjectFails) {
 
 TEST_F(ConfigurationParserTest, AConfigFileOthersCanWriteIsRefused) {
     writeConfigFile(R"({"zarvix": [{"serverUrl": "https://zarvix.acme.test"}]})");
-    QFile::setPermissions(dir.filePath(QStringLiteral("support/Config.cfg")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::WriteGroup);
-    EXPECT_EQ(waitForResult(parser().runAtStartup()), ConfigurationLoadResult::failed);
+    const QString path = dir.filePath(QStringLiteral("support/Config.cfg"));
+    // Group-writable in the user's own group is what umask 002 leaves: accepted.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::WriteGroup);
+    EXPECT_EQ(waitForResult(parser().parseConfigurationFile()), ConfigurationLoadResult::applied);
+    EXPECT_EQ(target.zarvix.size(), 1u);
+
+    target.zarvix.clear();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::WriteOther);
+    EXPECT_EQ(waitForResult(parser().parseConfigurationFile()), ConfigurationLoadResult::failed);
     EXPECT_TRUE(target.zarvix.empty());
     EXPECT_THAT(logText(), HasSubstr("Config.cfg ignored: writable by group or others"));
 }
