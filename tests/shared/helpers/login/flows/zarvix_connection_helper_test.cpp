@@ -205,7 +205,7 @@ TEST_F(ZarvixConnectionHelperTest, TheGrantExpiresOnTheFirstTickAfterItsLifetime
     auto pending = helper->connectZarvixFromUrl(zarvix.url());
     waitForBrowser();
     clock.advance(3s);
-    ASSERT_TRUE(zarvix.server().waitForRequests(4));  // information, device, page, first poll
+    ASSERT_TRUE(spinUntil([&] { return zarvix.deviceTokenRequests() == 1; }));
     ASSERT_TRUE(spinUntil([&] { return !helper->isPolling(); }));
     clock.advance(3s);
     EXPECT_FALSE(waitForResult(pending));
@@ -215,17 +215,18 @@ TEST_F(ZarvixConnectionHelperTest, TheGrantExpiresOnTheFirstTickAfterItsLifetime
 
 TEST_F(ZarvixConnectionHelperTest, ASlowPollKeepsTheNextTicksFromSendingAndDisposeEndsQuietly) {
     zarvix.setApproveOnVisit(false);
-    zarvix.setTokenDelay(800ms);
+    zarvix.setTokenDelay(3s);
     auto helper = makeHelper();
     auto pending = helper->connectZarvixFromUrl(zarvix.url());
     waitForBrowser();
     clock.advance(3s);
+    ASSERT_TRUE(spinUntil([&] { return zarvix.deviceTokenRequests() == 1; }));
     EXPECT_TRUE(helper->isPolling());
     clock.advance(3s);
     clock.advance(3s);
+    spinUntil([] { return false; }, 200ms);
     helper->dispose();
     EXPECT_FALSE(waitForResult(pending));
-    EXPECT_TRUE(zarvix.server().waitForRequests(4));
     EXPECT_EQ(zarvix.deviceTokenRequests(), 1u);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(successes, 0);
