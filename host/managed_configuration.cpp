@@ -1,6 +1,7 @@
 #include "host/managed_configuration.h"
 
 #include "runtime/bounded_json.h"
+#include "runtime/trusted_file.h"
 #include "shared/helpers/log/log_helper.h"
 #include "shared/managers/policy_manager.h"
 
@@ -8,12 +9,6 @@
 #include <QFile>
 
 #include <nlohmann/json.hpp>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
-#include <cstring>
 
 namespace korvane {
 
@@ -31,64 +26,16 @@ void report(const ManagedConfiguration::Source& source, const std::string& line)
 }
 
 // The file's bytes, or nothing when it is absent (silently) or not trusted
-// (reported). Opened without following a symbolic link or blocking on a pipe;
-// the checks are made on the opened file, so it cannot be swapped in between.
+// (reported).
 std::optional<std::string> readTrusted(const ManagedConfiguration::Source& source) {
-    const QByteArray native = QFile::encodeName(source.path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        const int error = errno;
-        if (error != ENOENT && error != ENOTDIR) {
-            report(source, native.toStdString() + " ignored: " +
-                               (error == ELOOP ? std::string("it is a symbolic link") : std::strerror(error)));
-        }
+    TrustedFileRead read = readTrustedFile(source.path, source.expectedOwner, ManagedConfiguration::maxFileSize);
+    if (read.status == TrustedFileRead::Status::rejected) {
+        report(source, read.reason);
+    }
+    if (read.status != TrustedFileRead::Status::read) {
         return std::nullopt;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-
-    struct stat status {};
-    std::string reason;
-    if (::fstat(fd, &status) != 0) {
-        reason = std::strerror(errno);
-    } else if (!S_ISREG(status.st_mode)) {
-        reason = "not a regular file";
-    } else if (status.st_uid != source.expectedOwner) {
-        reason =
-            "owned by uid " + std::to_string(status.st_uid) + " instead of uid " + std::to_string(source.expectedOwner);
-    } else if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        reason = "writable by group or others";
-    } else if (std::size_t(status.st_size) > ManagedConfiguration::maxFileSize) {
-        reason = "larger than " + std::to_string(ManagedConfiguration::maxFileSize) + " bytes";
-    }
-    if (!reason.empty()) {
-        report(source, native.toStdString() + " ignored: " + reason);
-        return std::nullopt;
-    }
-
-    std::string content;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            report(source, native.toStdString() + " ignored: " + std::strerror(errno));
-            return std::nullopt;
-        }
-        if (count == 0) {
-            break;
-        }
-        content.append(buffer, std::size_t(count));
-        if (content.size() > ManagedConfiguration::maxFileSize) {
-            report(source, native.toStdString() + " ignored: grew while being read");
-            return std::nullopt;
-        }
-    }
-    return content;
+    return std::move(read.content);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "runtime/ascii.h"
 #include "runtime/bounded_json.h"
+#include "runtime/trusted_file.h"
 #include "shared/core/utils/app_folders.h"
 #include "shared/helpers/log/log_helper.h"
 
@@ -71,70 +72,17 @@ std::optional<std::int64_t> parseDecimal(std::string_view text) {
     return number;
 }
 
-// Opens the file without following a symbolic link (nor blocking on a pipe)
-// and checks the opened file itself, so it cannot be swapped between the
-// check and the read. Nothing when the file is absent or not trustworthy.
+// Nothing when the file is absent or not trustworthy (logged); see
+// runtime/trusted_file.h for the checks.
 std::optional<std::string> readTrustedFile(const QString& path, uid_t expectedOwner) {
-    if (path.isEmpty()) {
+    TrustedFileRead read = korvane::readTrustedFile(path, expectedOwner, maxPolicyFileSize);
+    if (read.status == TrustedFileRead::Status::rejected) {
+        logPolicyFailure("readPolicyFile", read.reason);
+    }
+    if (read.status != TrustedFileRead::Status::read) {
         return std::nullopt;
     }
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR) {
-            return std::nullopt;
-        }
-        const std::string reason = error == ELOOP ? "it is a symbolic link" : std::strerror(error);
-        logPolicyFailure("readPolicyFile", native.toStdString() + " ignored: " + reason);
-        return std::nullopt;
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        logPolicyFailure("readPolicyFile", native.toStdString() + " ignored: " + std::strerror(errno));
-        return std::nullopt;
-    }
-    std::string reason;
-    if (!S_ISREG(status.st_mode)) {
-        reason = "not a regular file";
-    } else if (status.st_uid != expectedOwner) {
-        reason = "owned by uid " + std::to_string(status.st_uid) + " instead of uid " + std::to_string(expectedOwner);
-    } else if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        reason = "writable by group or others";
-    } else if (std::size_t(status.st_size) > maxPolicyFileSize) {
-        reason = "larger than " + std::to_string(maxPolicyFileSize) + " bytes";
-    }
-    if (!reason.empty()) {
-        logPolicyFailure("readPolicyFile", native.toStdString() + " ignored: " + reason);
-        return std::nullopt;
-    }
-
-    std::string content;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            logPolicyFailure("readPolicyFile", native.toStdString() + " ignored: " + std::strerror(errno));
-            return std::nullopt;
-        }
-        if (count == 0) {
-            break;
-        }
-        content.append(buffer, std::size_t(count));
-        if (content.size() > maxPolicyFileSize) {
-            logPolicyFailure("readPolicyFile", native.toStdString() + " ignored: grew while being read");
-            return std::nullopt;
-        }
-    }
-    return content;
+    return std::move(read.content);
 }
 
 // The policy object of a file, or nothing (logged) when the file is no JSON

@@ -114,7 +114,10 @@ bool defaultStatusRule(int status) {
 // Errors of the connection itself rather than an HTTP status Qt maps to an error.
 bool isConnectionError(QNetworkReply::NetworkError code) {
     const int value = static_cast<int>(code);
-    return (value >= 1 && value <= 199) || (value >= 300 && value <= 399);
+    // Qt reports an HTTP 400 answer as ProtocolInvalidOperationError: that is
+    // a response like any other status, not a failed connection.
+    return (value >= 1 && value <= 199) ||
+           (value >= 300 && value <= 399 && code != QNetworkReply::ProtocolInvalidOperationError);
 }
 
 TransportError stageFailure(const HttpRequest& request, std::optional<HttpResponse> response,

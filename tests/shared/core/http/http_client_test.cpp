@@ -438,7 +438,8 @@ INSTANTIATE_TEST_SUITE_P(HttpClient, StatusRuleTest,
                                          StatusCase{401, false, false, false}, StatusCase{404, false, false, false},
                                          StatusCase{500, false, false, false}, StatusCase{401, true, false, true},
                                          StatusCase{403, true, false, false}, StatusCase{404, true, false, false},
-                                         StatusCase{503, true, true, true}),
+                                         StatusCase{503, true, true, true}, StatusCase{400, false, false, false},
+                                         StatusCase{400, false, true, true}),
                          [](const testing::TestParamInfo<StatusCase>& statusCase) {
                              return statusCaseName(statusCase.param);
                          });

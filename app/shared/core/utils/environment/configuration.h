@@ -71,6 +71,11 @@ private:
     EnvironmentMap productionMap;
 };
 
+// Reads one configuration value by key, none for an unknown key; sign-in code
+// takes one so that it follows "useDev" at every start and tests can answer
+// with loopback addresses.
+using ConfigurationLookup = std::function<std::optional<ConfigurationValue>(std::string_view key)>;
+
 // A text value of `key`, or none (also when the value is a list).
 std::optional<std::string> configurationText(Configuration& configuration, std::string_view key);
 
