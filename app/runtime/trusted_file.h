@@ -8,6 +8,8 @@
 // `writableGroup`, a file of that group may be group-writable (a user's own
 // file under a user-private group, as umask 002 leaves it).
 
+#include "runtime/host_api.h"
+
 #include <QString>
 
 #include <sys/types.h>
@@ -25,7 +27,7 @@ struct TrustedFileRead {
     std::string reason;   // when rejected: "<path> ignored: <why>"
 };
 
-TrustedFileRead readTrustedFile(const QString& path, uid_t expectedOwner, std::size_t maxSize,
-                                std::optional<gid_t> writableGroup = std::nullopt);
+KORVANE_HOST_API TrustedFileRead readTrustedFile(const QString& path, uid_t expectedOwner, std::size_t maxSize,
+                                                 std::optional<gid_t> writableGroup = std::nullopt);
 
 }  // namespace korvane

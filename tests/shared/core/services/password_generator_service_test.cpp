@@ -364,7 +364,7 @@ TEST_F(PasswordGeneratorTest, PassphraseFailures) {
     EXPECT_EQ(random.draws, 20);
 
     PassphraseGeneratorConfiguration fits = tooShort;
-    fits.passphraseMaxLength = 9;  // "beta-beta"
+    fits.passphraseMaxLength = 11;  // "alpha-alpha", the longest the two words make
     EXPECT_TRUE(service.generatePassword(passphrase(fits), true, words).password);
 
     EXPECT_EQ(service.generatePassword(passphrase({}), true, {}).error, PasswordGeneratorService::noPassphraseError);
