@@ -40,12 +40,12 @@ std::string_view dataEntryTypeName(ImportDataEntryType type) noexcept;
 using OptText = std::optional<std::string>;
 
 struct ImportCredentials {
-    OptText username;
-    OptText password;
-    OptText privateKey;
-    OptText publicKey;
-    OptText passphrase;
-    OptText totp;  // the bare one-time-password secret
+    OptText username = {};
+    OptText password = {};
+    OptText privateKey = {};
+    OptText publicKey = {};
+    OptText passphrase = {};
+    OptText totp = {};  // the bare one-time-password secret
 
     // "username", "password", "private_key", "public_key", "passphrase",
     // "totp", each only when present.
@@ -54,12 +54,12 @@ struct ImportCredentials {
 };
 
 struct ImportCreditCard {
-    OptText cardHolder;
-    OptText cardNumber;
-    std::optional<std::int64_t> expiryMonth;
-    std::optional<std::int64_t> expiryYear;
-    OptText cvv;
-    OptText cardType;
+    OptText cardHolder = {};
+    OptText cardNumber = {};
+    std::optional<std::int64_t> expiryMonth = {};
+    std::optional<std::int64_t> expiryYear = {};
+    OptText cvv = {};
+    OptText cardType = {};
 
     // "card_holder", "card_number", "expiry_month", "expiry_year" (integers),
     // "cvv", "card_type", each only when present.
@@ -68,23 +68,23 @@ struct ImportCreditCard {
 };
 
 struct ImportContact {
-    OptText firstName;
-    OptText middleName;
-    OptText lastName;
-    OptText username;
-    OptText email;
-    OptText phone;
-    OptText company;
-    OptText address1;
-    OptText address2;
-    OptText address3;
-    OptText city;
-    OptText state;
-    OptText postalCode;
-    OptText country;
-    OptText ssn;
-    OptText passportNumber;
-    OptText licenseNumber;
+    OptText firstName = {};
+    OptText middleName = {};
+    OptText lastName = {};
+    OptText username = {};
+    OptText email = {};
+    OptText phone = {};
+    OptText company = {};
+    OptText address1 = {};
+    OptText address2 = {};
+    OptText address3 = {};
+    OptText city = {};
+    OptText state = {};
+    OptText postalCode = {};
+    OptText country = {};
+    OptText ssn = {};
+    OptText passportNumber = {};
+    OptText licenseNumber = {};
 
     // The contact's keys ("first_name" ... "country", user name as
     // "contact_username"), each only when present.
@@ -96,12 +96,12 @@ struct ImportContact {
 };
 
 struct ImportAttachment {
-    OptText id;
-    OptText title;
-    OptText description;
-    OptText filename;
-    std::optional<std::int64_t> size;
-    OptText data;  // the content as the export holds it (Base64)
+    OptText id = {};
+    OptText title = {};
+    OptText description = {};
+    OptText filename = {};
+    std::optional<std::int64_t> size = {};
+    OptText data = {};  // the content as the export holds it (Base64)
     bool isPrivate = false;
 
     // The present members plus "IsPrivate", always.

@@ -49,6 +49,20 @@ std::pair<char32_t, std::size_t> decodeAt(std::string_view text, std::size_t pos
     return {value, length};
 }
 
+// Unicode case mapping of non-ASCII text. Qt's UTF-8 decoder drops a leading
+// byte-order mark, which the acceptance tests must still see: keep it apart.
+std::string mapCase(std::string_view value, bool upper) {
+    std::string out;
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (value.starts_with(bom)) {
+        out = bom;
+        value.remove_prefix(bom.size());
+    }
+    const auto wide = QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+    out += (upper ? wide.toUpper() : wide.toLower()).toStdString();
+    return out;
+}
+
 }  // namespace
 
 bool isSpace(char32_t c) noexcept {
@@ -105,7 +119,7 @@ std::string toLower(std::string_view value) {
         }
         return out;
     }
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())).toLower().toStdString();
+    return mapCase(value, false);
 }
 
 std::string toUpper(std::string_view value) {
@@ -118,7 +132,7 @@ std::string toUpper(std::string_view value) {
         }
         return out;
     }
-    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())).toUpper().toStdString();
+    return mapCase(value, true);
 }
 
 std::string_view firstLine(std::string_view value) noexcept {
