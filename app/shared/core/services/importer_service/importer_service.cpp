@@ -150,11 +150,11 @@ ImportResult ImporterService::parseContent(std::string_view input, const std::op
     return result;
 }
 
-RawImportResult ImporterService::toRaw(const ImportResult& result) {
+RawImportResult ImporterService::toRaw(ImportResult result) {
     RawImportResult raw;
     raw.entries.reserve(result.entries.size());
-    for (const auto& entry : result.entries) {
-        raw.entries.push_back(entry.toRawMap());
+    for (auto& entry : result.entries) {
+        raw.entries.push_back(std::move(entry).toRawMap());
     }
     raw.errors.reserve(result.errors.size());
     for (const auto& error : result.errors) {

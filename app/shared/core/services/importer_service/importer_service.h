@@ -53,7 +53,8 @@ public:
     static std::optional<ImportFormat> parseFormatHint(std::string_view hint);
     static std::optional<ImportFormat> disambiguateByContent(std::optional<ImportFormat> format, std::string_view text);
     static ContentShape detectContentShape(std::string_view text);
-    static RawImportResult toRaw(const ImportResult& result);
+    // Moves the entries' texts into the raw maps.
+    static RawImportResult toRaw(ImportResult result);
 };
 
 }  // namespace korvane::import

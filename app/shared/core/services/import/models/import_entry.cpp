@@ -234,34 +234,95 @@ ImportEntry ImportEntry::copyWith(Changes changes) && {
     return std::move(*this);
 }
 
-RawEntryMap ImportEntry::toRawMap() const {
-    RawEntryMap map = RawEntryMap::object();
-    map["name"] = name;
-    map["connection_type"] = std::string(connectionTypeName(connectionType));
-    map["favorite"] = isFavorite;
+RawEntryMap ImportEntry::toRawMap() const& {
+    ImportEntry copy = *this;
+    return std::move(copy).toRawMap();
+}
+
+namespace {
+
+// Appends members whose keys are known to be new, without the ordered map's
+// lookup; only custom fields (and the contact's description) can repeat a key.
+class RawMapBuilder {
+public:
+    RawMapBuilder() : map(RawEntryMap::object()), members(map.get_ref<RawEntryMap::object_t&>()) {
+        members.reserve(16);
+    }
+
+    template <typename T>
+    void add(const char* key, T&& value) {
+        members.emplace_back(key, RawEntryMap(std::forward<T>(value)));
+    }
+    template <typename T>
+    void addIf(const char* key, std::optional<T>& value) {
+        if (value) {
+            add(key, std::move(*value));
+        }
+    }
+    RawEntryMap& json() { return map; }
+
+private:
+    RawEntryMap map;
+    RawEntryMap::object_t& members;
+};
+
+}  // namespace
+
+RawEntryMap ImportEntry::toRawMap() && {
+    RawMapBuilder out;
+    out.add("name", std::move(name));
+    out.add("connection_type", std::string(connectionTypeName(connectionType)));
+    out.add("favorite", isFavorite);
     if (dataEntryType) {
-        map["data_entry_type"] = std::string(dataEntryTypeName(*dataEntryType));
+        out.add("data_entry_type", std::string(dataEntryTypeName(*dataEntryType)));
     }
     if (credentials && credentials->privateKey && !credentials->privateKey->empty()) {
-        map["credential_type"] = "privateKey";
+        out.add("credential_type", "privateKey");
     }
-    putIf(map, "url", url);
-    putIf(map, "description", description);
-    putIf(map, "notes", notes);
-    putIf(map, "group", group);
+    out.addIf("url", url);
+    out.addIf("description", description);
+    out.addIf("notes", notes);
+    out.addIf("group", group);
     if (!tags.empty()) {
-        map["tags"] = tags;
+        out.add("tags", std::move(tags));
     }
-    putIf(map, "checkout_mode", checkoutMode);
+    out.addIf("checkout_mode", checkoutMode);
     if (credentials) {
-        credentials->toMap(map);
+        auto& c = *credentials;
+        out.addIf("username", c.username);
+        out.addIf("password", c.password);
+        out.addIf("private_key", c.privateKey);
+        out.addIf("public_key", c.publicKey);
+        out.addIf("passphrase", c.passphrase);
+        out.addIf("totp", c.totp);
     }
     if (creditCard) {
-        creditCard->toMap(map);
+        auto& c = *creditCard;
+        out.addIf("card_holder", c.cardHolder);
+        out.addIf("card_number", c.cardNumber);
+        out.addIf("expiry_month", c.expiryMonth);
+        out.addIf("expiry_year", c.expiryYear);
+        out.addIf("cvv", c.cvv);
+        out.addIf("card_type", c.cardType);
     }
+    auto& map = out.json();
     if (contact) {
-        contact->toMap(map);
         const auto lines = contact->getExtraFields();
+        auto& c = *contact;
+        out.addIf("first_name", c.firstName);
+        out.addIf("middle_name", c.middleName);
+        out.addIf("last_name", c.lastName);
+        out.addIf("contact_username", c.username);
+        out.addIf("email", c.email);
+        out.addIf("phone", c.phone);
+        out.addIf("company", c.company);
+        out.addIf("address1", c.address1);
+        out.addIf("address2", c.address2);
+        out.addIf("address3", c.address3);
+        out.addIf("city", c.city);
+        out.addIf("state", c.state);
+        out.addIf("postal_code", c.postalCode);
+        out.addIf("country", c.country);
         if (!lines.empty()) {
             std::string text;
             const auto current = map.find("description");
@@ -277,10 +338,12 @@ RawEntryMap ImportEntry::toRawMap() const {
             map["description"] = std::move(text);
         }
     }
-    putIf(map, "note_content", noteContent);
+    if (noteContent) {
+        map["note_content"] = std::move(*noteContent);
+    }
     if (customFields.is_object()) {
-        for (const auto& [key, value] : customFields.items()) {
-            map[key] = value;
+        for (auto& [key, value] : customFields.get_ref<CustomFields::object_t&>()) {
+            map[key] = std::move(value);
         }
     }
     if (!attachments.empty()) {
@@ -291,9 +354,9 @@ RawEntryMap ImportEntry::toRawMap() const {
         map["attachments"] = std::move(list);
     }
     if (nativeConnection) {
-        map["_native_connection"] = *nativeConnection;
+        map["_native_connection"] = std::move(*nativeConnection);
     }
-    return map;
+    return std::move(map);
 }
 
 }  // namespace korvane::import

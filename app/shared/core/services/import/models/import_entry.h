@@ -111,7 +111,8 @@ struct ImportAttachment {
 
 // Extra members merged into the raw map at its top level: numbered custom
 // fields ("cf_<n>_title", "cf_<n>_value", "cf_<n>_hidden", "cf_count") or the
-// typed keys the mapper knows. An ordered JSON object; values are texts.
+// typed keys the mapper knows. An ordered JSON object (or null, which counts
+// as empty and turns into an object on the first assignment); values are texts.
 using CustomFields = nlohmann::ordered_json;
 
 struct ImportEntry {
@@ -128,7 +129,7 @@ struct ImportEntry {
     std::optional<ImportCreditCard> creditCard;
     std::optional<ImportContact> contact;
     OptText noteContent;
-    CustomFields customFields = CustomFields::object();
+    CustomFields customFields;  // null until a parser sets fields: empty either way
     std::vector<ImportAttachment> attachments;
     std::optional<nlohmann::ordered_json> nativeConnection;
     std::optional<std::int64_t> checkoutMode;
@@ -164,8 +165,10 @@ struct ImportEntry {
     ImportEntry copyWith(Changes changes) const&;
     ImportEntry copyWith(Changes changes) &&;
 
-    // The raw entry map the preview shows and the mapper reads.
-    RawEntryMap toRawMap() const;
+    // The raw entry map the preview shows and the mapper reads. The rvalue
+    // form moves the texts into the map instead of copying them.
+    RawEntryMap toRawMap() const&;
+    RawEntryMap toRawMap() &&;
 };
 
 }  // namespace korvane::import

@@ -23,10 +23,14 @@ std::string ImportError::toString() const {
 
 ImportResult::ImportResult(std::string name) : formatName(std::move(name)) {}
 
-void ImportResult::addEntry(ImportEntry entry) {
+void ImportResult::addEntry(ImportEntry&& entry) {
     entries.push_back(std::move(entry));
     ++stats.total;
     ++stats.imported;
+}
+
+void ImportResult::addEntry(const ImportEntry& entry) {
+    addEntry(ImportEntry(entry));
 }
 
 void ImportResult::addError(ImportError error) {

@@ -47,7 +47,8 @@ public:
     ImportStats stats;
 
     // Appends the entry; total and imported + 1.
-    void addEntry(ImportEntry entry);
+    void addEntry(ImportEntry&& entry);
+    void addEntry(const ImportEntry& entry);
     // Appends the error; total and failed + 1.
     void addError(ImportError error);
     // An item left out by rule: total and skipped + 1.

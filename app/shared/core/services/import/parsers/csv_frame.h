@@ -31,6 +31,7 @@ ImportResult parseCsvRows(std::string_view formatName, std::string_view input, c
             return result;
         }
         const auto columns = rowParser.findColumns(CsvUtils::normaliseHeader(rows.front()));
+        result.entries.reserve(rows.size() - 1);
         for (std::size_t i = 1; i < rows.size(); ++i) {
             try {
                 rowParser(rows[i], columns, result);

@@ -3,9 +3,9 @@
 #include "shared/core/services/import/models/import_text.h"
 
 #include <QString>
-#include <QUrl>
-#include <QUrlQuery>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace korvane::import {
@@ -139,19 +139,101 @@ bool isCreditCardNumber(std::string_view value) {
     return true;
 }
 
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// A query component with "%XX" escapes decoded and "+" read as a space;
+// nothing for a broken escape.
+std::optional<std::string> decodeComponent(std::string_view part) {
+    std::string out;
+    out.reserve(part.size());
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        const char c = part[i];
+        if (c == '%') {
+            if (i + 2 >= part.size()) {
+                return std::nullopt;
+            }
+            const int high = hexValue(part[i + 1]);
+            const int low = hexValue(part[i + 2]);
+            if (high < 0 || low < 0) {
+                return std::nullopt;
+            }
+            out += static_cast<char>(high * 16 + low);
+            i += 2;
+        } else if (c == '+') {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool isSchemeChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+           c == '.';
+}
+
+}  // namespace
+
+// A small reading of RFC 3986 for one-time-password URIs (this runs once per
+// imported row, so a full URL object would dominate the parse): a scheme, then
+// a query between the first "?" and any "#". The value does not parse when the
+// scheme is malformed, a character is a space or control character, or a
+// percent escape is broken.
 std::optional<std::string> otpauthSecret(std::string_view uri, bool* parsed) {
-    const QUrl url(QString::fromUtf8(uri.data(), static_cast<qsizetype>(uri.size())), QUrl::TolerantMode);
+    const auto fail = [parsed]() -> std::optional<std::string> {
+        if (parsed != nullptr) {
+            *parsed = false;
+        }
+        return std::nullopt;
+    };
+    const auto colon = uri.find(':');
+    if (colon == 0 || colon == std::string_view::npos || !std::all_of(uri.begin(), uri.begin() + colon, isSchemeChar) ||
+        !(std::isalpha(static_cast<unsigned char>(uri.front())) != 0)) {
+        return fail();
+    }
+    for (const char c : uri) {
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) {
+            return fail();
+        }
+    }
+    auto rest = uri.substr(colon + 1);
+    if (const auto hash = rest.find('#'); hash != std::string_view::npos) {
+        rest = rest.substr(0, hash);
+    }
+    std::optional<std::string> secret;
+    const auto question = rest.find('?');
+    if (question != std::string_view::npos) {
+        for (const auto piece : text::split(rest.substr(question + 1), "&")) {
+            const auto equals = piece.find('=');
+            const auto key = decodeComponent(piece.substr(0, equals));
+            const auto value = equals == std::string_view::npos ? std::optional<std::string>("")
+                                                                : decodeComponent(piece.substr(equals + 1));
+            if (!key || !value) {
+                return fail();
+            }
+            if (!secret && *key == "secret") {
+                secret = *value;
+            }
+        }
+    }
     if (parsed != nullptr) {
-        *parsed = url.isValid();
+        *parsed = true;
     }
-    if (!url.isValid()) {
-        return std::nullopt;
-    }
-    const QUrlQuery query(url);
-    if (!query.hasQueryItem(QStringLiteral("secret"))) {
-        return std::nullopt;
-    }
-    return query.queryItemValue(QStringLiteral("secret"), QUrl::FullyDecoded).toStdString();
+    return secret;
 }
 
 }  // namespace korvane::import

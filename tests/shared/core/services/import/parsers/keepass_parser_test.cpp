@@ -1,6 +1,7 @@
 #include "shared/core/services/import/parsers/keepass_parser.h"
 
 #include "parser_test_support.h"
+#include "shared/core/services/import/parsers/parser_support.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,49 @@ TEST(KeePassCsvParserTest, SynonymsKindsAndEmail) {
     EXPECT_EQ(maps[2]["connection_type"], "credential");
     EXPECT_EQ(maps[2]["description"], "Email: bob@example.com");
     EXPECT_EQ(maps[2]["totp"], "RAWSECRET");
+}
+
+}  // namespace
+}  // namespace korvane::import
+
+namespace korvane::import {
+namespace {
+
+struct OtpCase {
+    const char* value;
+    bool parsed;
+    std::optional<std::string> secret;
+};
+
+class OtpauthSecretTest : public ::testing::TestWithParam<OtpCase> {};
+
+TEST_P(OtpauthSecretTest, SecretOfTheQuery) {
+    bool parsed = false;
+    EXPECT_EQ(otpauthSecret(GetParam().value, &parsed), GetParam().secret) << GetParam().value;
+    EXPECT_EQ(parsed, GetParam().parsed) << GetParam().value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OtpauthSecretTest,
+                         ::testing::Values(OtpCase{"otpauth://totp/Site:ann?secret=ABC&issuer=Site", true, "ABC"},
+                                           OtpCase{"otpauth://totp/x?issuer=a&secret=AB%3D%3D", true, "AB=="},
+                                           OtpCase{"otpauth://totp/x?secret=A+B#secret=C", true, "A B"},
+                                           OtpCase{"otpauth://totp/x?issuer=a", true, std::nullopt},
+                                           OtpCase{"otpauth://totp/x", true, std::nullopt},
+                                           OtpCase{"otpauth://totp/x?secret=%4", false, std::nullopt},
+                                           OtpCase{"otpauth://totp/my site?secret=ABC", false, std::nullopt},
+                                           OtpCase{"1otpauth://x?secret=ABC", false, std::nullopt}));
+
+TEST(KeePassXmlParserTest, UnparsableOtpauthValueIsKeptWhole) {
+    const auto result = KeePassParser().parse(
+        "<KeePassFile><Root><Group><Name>R</Name><Entry><String><Key>OTPAuth</Key>"
+        "<Value>otpauth://totp/my site?secret=ABC</Value></String>"
+        "<String><Key>otp</Key><Value>otpauth://totp/x?issuer=y</Value></String></Entry>"
+        "<Entry><String><Key>otp</Key><Value>otpauth://totp/x?issuer=y</Value></String>"
+        "<String><Key>TimeOtp-Secret-Base32</Key><Value>LATER</Value></String></Entry></Group></Root></KeePassFile>");
+    ASSERT_EQ(result.entries.size(), 2u);
+    EXPECT_EQ(result.entries[0].credentials->totp, "otpauth://totp/my site?secret=ABC");
+    // A URI without a secret leaves room for a later one-time-password string.
+    EXPECT_EQ(result.entries[1].credentials->totp, "LATER");
 }
 
 }  // namespace
