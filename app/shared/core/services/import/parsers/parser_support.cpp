@@ -154,8 +154,8 @@ int hexValue(char c) {
     return -1;
 }
 
-// A query component with "%XX" escapes decoded and "+" read as a space;
-// nothing for a broken escape.
+// A query component with "%XX" escapes decoded (RFC 3986: a "+" stays a
+// "+"); nothing for a broken escape.
 std::optional<std::string> decodeComponent(std::string_view part) {
     std::string out;
     out.reserve(part.size());
@@ -172,8 +172,6 @@ std::optional<std::string> decodeComponent(std::string_view part) {
             }
             out += static_cast<char>(high * 16 + low);
             i += 2;
-        } else if (c == '+') {
-            out += ' ';
         } else {
             out += c;
         }

@@ -46,7 +46,7 @@ bool isCreditCardNumber(std::string_view value);
 // The value without white space and "-".
 std::string stripCardNumber(std::string_view value);
 
-// The query parameter "secret" (percent-decoded) of an "otpauth://" URI, or
+// The query parameter "secret" (percent-decoded, RFC 3986) of an "otpauth://" URI, or
 // nothing when the value does not parse or has no such parameter; `parsed`,
 // when given, tells whether the value parsed as a URI at all.
 std::optional<std::string> otpauthSecret(std::string_view uri, bool* parsed = nullptr);

@@ -205,7 +205,7 @@ TEST_P(OtpauthSecretTest, SecretOfTheQuery) {
 INSTANTIATE_TEST_SUITE_P(Cases, OtpauthSecretTest,
                          ::testing::Values(OtpCase{"otpauth://totp/Site:ann?secret=ABC&issuer=Site", true, "ABC"},
                                            OtpCase{"otpauth://totp/x?issuer=a&secret=AB%3D%3D", true, "AB=="},
-                                           OtpCase{"otpauth://totp/x?secret=A+B#secret=C", true, "A B"},
+                                           OtpCase{"otpauth://totp/x?secret=A+B#secret=C", true, "A+B"},
                                            OtpCase{"otpauth://totp/x?issuer=a", true, std::nullopt},
                                            OtpCase{"otpauth://totp/x", true, std::nullopt},
                                            OtpCase{"otpauth://totp/x?secret=%4", false, std::nullopt},
