@@ -1,0 +1,58 @@
+#pragma once
+
+// Enumerations of the Zarvix records that the entry schema does not declare.
+// Each travels as its integer code (the member's position); a code that is no
+// member fails a read with "`9` is not one of the supported values: 0, 1, 2".
+// enumText() gives the text form "ConnectionStateType.CheckOut".
+
+#include "shared/core/models/record_json.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace korvane::zarvix {
+
+// The kind of an entry state: held by a check-out, locked for editing, or a
+// connection of it is open.
+enum class ConnectionStateType : std::int32_t { CheckOut, LockEdit, Running };
+
+enum class AccessRequestStatus : std::int32_t { All, Pending, Approved, Denied, Cancelled, Expired };
+
+enum class AccessRequestAction : std::int32_t { All, Use, Execute, ViewPassword, PermissionSet };
+
+std::string_view enumText(ConnectionStateType value);
+std::string_view enumText(AccessRequestStatus value);
+std::string_view enumText(AccessRequestAction value);
+
+}  // namespace korvane::zarvix
+
+namespace korvane::record_json {
+
+template <>
+struct EnumCodes<zarvix::ConnectionStateType> {
+    static constexpr std::string_view name = "ConnectionStateType";
+    static constexpr bool supportedValuesMessage = true;
+    static constexpr std::array members{zarvix::ConnectionStateType::CheckOut, zarvix::ConnectionStateType::LockEdit,
+                                        zarvix::ConnectionStateType::Running};
+};
+
+template <>
+struct EnumCodes<zarvix::AccessRequestStatus> {
+    static constexpr std::string_view name = "AccessRequestStatus";
+    static constexpr bool supportedValuesMessage = true;
+    static constexpr std::array members{zarvix::AccessRequestStatus::All,       zarvix::AccessRequestStatus::Pending,
+                                        zarvix::AccessRequestStatus::Approved,  zarvix::AccessRequestStatus::Denied,
+                                        zarvix::AccessRequestStatus::Cancelled, zarvix::AccessRequestStatus::Expired};
+};
+
+template <>
+struct EnumCodes<zarvix::AccessRequestAction> {
+    static constexpr std::string_view name = "AccessRequestAction";
+    static constexpr bool supportedValuesMessage = true;
+    static constexpr std::array members{zarvix::AccessRequestAction::All, zarvix::AccessRequestAction::Use,
+                                        zarvix::AccessRequestAction::Execute, zarvix::AccessRequestAction::ViewPassword,
+                                        zarvix::AccessRequestAction::PermissionSet};
+};
+
+}  // namespace korvane::record_json
