@@ -21,6 +21,18 @@ enum class AccessRequestStatus : std::int32_t { All, Pending, Approved, Denied, 
 
 enum class AccessRequestAction : std::int32_t { All, Use, Execute, ViewPassword, PermissionSet };
 
+// The status of an entry as the status dialog sets it.
+enum class ConnectionStatusBehavior : std::int32_t {
+    Default,
+    Locked,
+    Disabled,
+    Warning,
+    Expired,
+    Archived,
+    Broken,
+    PendingApproval
+};
+
 std::string_view enumText(ConnectionStateType value);
 std::string_view enumText(AccessRequestStatus value);
 std::string_view enumText(AccessRequestAction value);
@@ -53,6 +65,17 @@ struct EnumCodes<zarvix::AccessRequestAction> {
     static constexpr std::array members{zarvix::AccessRequestAction::All, zarvix::AccessRequestAction::Use,
                                         zarvix::AccessRequestAction::Execute, zarvix::AccessRequestAction::ViewPassword,
                                         zarvix::AccessRequestAction::PermissionSet};
+};
+
+template <>
+struct EnumCodes<zarvix::ConnectionStatusBehavior> {
+    static constexpr std::string_view name = "ConnectionStatusBehavior";
+    static constexpr bool supportedValuesMessage = true;
+    static constexpr std::array members{
+        zarvix::ConnectionStatusBehavior::Default,  zarvix::ConnectionStatusBehavior::Locked,
+        zarvix::ConnectionStatusBehavior::Disabled, zarvix::ConnectionStatusBehavior::Warning,
+        zarvix::ConnectionStatusBehavior::Expired,  zarvix::ConnectionStatusBehavior::Archived,
+        zarvix::ConnectionStatusBehavior::Broken,   zarvix::ConnectionStatusBehavior::PendingApproval};
 };
 
 }  // namespace korvane::record_json
