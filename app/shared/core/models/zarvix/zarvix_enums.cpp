@@ -32,4 +32,35 @@ std::string_view enumText(AccessRequestAction value) {
     return textAt(texts, static_cast<std::int32_t>(value));
 }
 
+std::string_view enumText(NotificationStatus value) {
+    static constexpr std::array<std::string_view, 2> texts{"NotificationStatus.Unread", "NotificationStatus.Read"};
+    return textAt(texts, static_cast<std::int32_t>(value));
+}
+
+std::string_view enumText(LogEventLevel value) {
+    static constexpr std::array<std::string_view, 7> texts{
+        "LogEventLevel.Verbose", "LogEventLevel.Debug", "LogEventLevel.Information", "LogEventLevel.Warning",
+        "LogEventLevel.Error",   "LogEventLevel.Fatal", "LogEventLevel.Update"};
+    return textAt(texts, static_cast<std::int32_t>(value));
+}
+
+namespace {
+
+constexpr std::array<std::string_view, 4> delayNames{"TwoHundredMs", "FourHundredMs", "SixHundredMs", "EightHundredMs"};
+
+}  // namespace
+
+std::string_view searchDelayName(SearchDelayTime value) {
+    return textAt(delayNames, static_cast<std::int32_t>(value));
+}
+
+std::chrono::milliseconds searchDelay(std::optional<std::string_view> storedName) {
+    for (std::size_t i = 0; i < delayNames.size(); ++i) {
+        if (storedName == delayNames[i]) {
+            return std::chrono::milliseconds(200 * static_cast<std::int64_t>(i + 1));
+        }
+    }
+    return std::chrono::milliseconds(400);
+}
+
 }  // namespace korvane::zarvix

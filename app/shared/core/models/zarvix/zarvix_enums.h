@@ -8,7 +8,9 @@
 #include "shared/core/models/record_json.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace korvane::zarvix {
@@ -20,6 +22,18 @@ enum class ConnectionStateType : std::int32_t { CheckOut, LockEdit, Running };
 enum class AccessRequestStatus : std::int32_t { All, Pending, Approved, Denied, Cancelled, Expired };
 
 enum class AccessRequestAction : std::int32_t { All, Use, Execute, ViewPassword, PermissionSet };
+
+// The status and level codes of a user notification.
+enum class NotificationStatus : std::int32_t { Unread, Read };
+enum class LogEventLevel : std::int32_t { Verbose, Debug, Information, Warning, Error, Fatal, Update };
+
+// The search delay choice, kept by member name under the preference
+// "searchDelayTime".
+enum class SearchDelayTime : std::int32_t { TwoHundredMs, FourHundredMs, SixHundredMs, EightHundredMs };
+
+// The delay of a stored name; an unset or unknown name is FourHundredMs.
+std::chrono::milliseconds searchDelay(std::optional<std::string_view> storedName);
+std::string_view searchDelayName(SearchDelayTime value);
 
 // The status of an entry as the status dialog sets it.
 enum class ConnectionStatusBehavior : std::int32_t {
@@ -36,6 +50,8 @@ enum class ConnectionStatusBehavior : std::int32_t {
 std::string_view enumText(ConnectionStateType value);
 std::string_view enumText(AccessRequestStatus value);
 std::string_view enumText(AccessRequestAction value);
+std::string_view enumText(NotificationStatus value);
+std::string_view enumText(LogEventLevel value);
 
 }  // namespace korvane::zarvix
 
@@ -65,6 +81,23 @@ struct EnumCodes<zarvix::AccessRequestAction> {
     static constexpr std::array members{zarvix::AccessRequestAction::All, zarvix::AccessRequestAction::Use,
                                         zarvix::AccessRequestAction::Execute, zarvix::AccessRequestAction::ViewPassword,
                                         zarvix::AccessRequestAction::PermissionSet};
+};
+
+template <>
+struct EnumCodes<zarvix::NotificationStatus> {
+    static constexpr std::string_view name = "NotificationStatus";
+    static constexpr bool supportedValuesMessage = true;
+    static constexpr std::array members{zarvix::NotificationStatus::Unread, zarvix::NotificationStatus::Read};
+};
+
+template <>
+struct EnumCodes<zarvix::LogEventLevel> {
+    static constexpr std::string_view name = "LogEventLevel";
+    static constexpr bool supportedValuesMessage = true;
+    static constexpr std::array members{zarvix::LogEventLevel::Verbose,     zarvix::LogEventLevel::Debug,
+                                        zarvix::LogEventLevel::Information, zarvix::LogEventLevel::Warning,
+                                        zarvix::LogEventLevel::Error,       zarvix::LogEventLevel::Fatal,
+                                        zarvix::LogEventLevel::Update};
 };
 
 template <>

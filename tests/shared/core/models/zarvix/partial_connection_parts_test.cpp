@@ -103,3 +103,25 @@ TEST(PartialConnectionPermissionsTest, ReadWriteAndMerge) {
 
 }  // namespace
 }  // namespace korvane::zarvix
+
+namespace korvane::zarvix {
+namespace {
+
+TEST(ZarvixEnumsTest, CodesTextsAndSearchDelay) {
+    EXPECT_EQ(record_json::writeValue(NotificationStatus::Read), 1);
+    std::optional<LogEventLevel> level;
+    record_json::readValue(nlohmann::json(6), level, record_json::ReadContext{"level", "test"});
+    EXPECT_EQ(level, LogEventLevel::Update);
+    EXPECT_EQ(enumText(LogEventLevel::Update), "LogEventLevel.Update");
+    EXPECT_EQ(enumText(ConnectionStateType::LockEdit), "ConnectionStateType.LockEdit");
+    EXPECT_EQ(enumText(AccessRequestStatus::Pending), "AccessRequestStatus.Pending");
+
+    EXPECT_EQ(searchDelay(std::nullopt), std::chrono::milliseconds(400));
+    EXPECT_EQ(searchDelay("EightHundredMs"), std::chrono::milliseconds(800));
+    EXPECT_EQ(searchDelay("TwoHundredMs"), std::chrono::milliseconds(200));
+    EXPECT_EQ(searchDelay("eighthundredms"), std::chrono::milliseconds(400));
+    EXPECT_EQ(searchDelayName(SearchDelayTime::SixHundredMs), "SixHundredMs");
+}
+
+}  // namespace
+}  // namespace korvane::zarvix
