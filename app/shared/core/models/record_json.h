@@ -24,6 +24,9 @@
 //     "`500` is not one of the supported values: 0, 1, ...". An EnumCodes
 //     specialisation with `supportedValuesMessage = true` fails the same way;
 //     the others say "\"key\": 9 is not a Name code (supported: ...)".
+//   - an entry-schema record (schema/records) nested in a REST record is read
+//     with its own reader; its failures surface as RecordTypeError or
+//     RecordValueError like the record's own.
 //   - a list field marked BadElement::skipAndLog leaves out an element that
 //     cannot be read and writes one "<where> - <detail>" log line for it,
 //     instead of failing the whole record; readRecordList does the same for a
@@ -45,6 +48,10 @@
 #include <type_traits>
 #include <variant>
 #include <vector>
+
+namespace korvane::schema {
+class Record;
+}  // namespace korvane::schema
 
 namespace korvane {
 
@@ -262,7 +269,21 @@ void readValue(const nlohmann::json& value, T& out, const ReadContext& context) 
         if (!value.is_object()) {
             detail::throwWrongKind(context.key, "an object", value);
         }
-        out = T::fromJson(value);
+        if constexpr (std::is_base_of_v<schema::Record, T>) {
+            // An entry-schema record inside a REST record fails like the rest
+            // of the record.
+            try {
+                out = T::fromJson(value);
+            } catch (const schema::SchemaValueError& error) {
+                throw RecordValueError(error.what());
+            } catch (const schema::SchemaFormatError& error) {
+                throw RecordValueError(error.what());
+            } catch (const schema::SchemaTypeError& error) {
+                throw RecordTypeError(error.what());
+            }
+        } else {
+            out = T::fromJson(value);
+        }
     } else if constexpr (JsonWritableRecord<T>) {
         // A record the application only sends (a request body) has no reader.
         detail::throwWrongKind(context.key, "no value (the record is written only)", value);

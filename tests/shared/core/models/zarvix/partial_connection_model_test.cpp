@@ -339,3 +339,24 @@ TEST(PartialConnectionDataTest, KeepsBothUserNameSpellingsAndNullPasswords) {
 
 }  // namespace
 }  // namespace korvane::zarvix
+
+namespace korvane::zarvix {
+namespace {
+
+TEST(PartialConnectionModelTest, NestedEntrySchemaRecordsFailLikeTheSummary) {
+    const struct {
+        const char* name;
+        nlohmann::json value;
+    } cases[] = {
+        {"folder details member of the wrong kind", nlohmann::json{{"groupDetails", {{"ConnectionString", 5}}}}},
+        {"security as a list", nlohmann::json{{"security", nlohmann::json::array()}}},
+        {"custom field with an unknown code", nlohmann::json{{"customFieldEntities", {{{"CustomFieldType", 9999}}}}}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_THROW((void)PartialConnectionModel::fromJson(test.value), RecordTypeError);
+    }
+}
+
+}  // namespace
+}  // namespace korvane::zarvix
