@@ -171,6 +171,18 @@ std::size_t BusinessApplicationHash::operator()(const BusinessApplication& appli
 
 // ---- ZarvixApplication
 
+std::size_t ZarvixApplicationHash::operator()(const ZarvixApplication& application) const {
+    return std::hash<std::string>()(application.id.value_or(std::string()));
+}
+
+bool sameZarvixSpace(const ZarvixApplication& a, const ZarvixApplication& b) {
+    return a.id == b.id;
+}
+
+bool sameZarvixServer(const ZarvixApplication& a, const ZarvixApplication& b) {
+    return a.serverUrl == b.serverUrl;
+}
+
 Ordered ZarvixApplication::toJson() const {
     Ordered json = Ordered::object();
     json["serverUrl"] = orNull(serverUrl);

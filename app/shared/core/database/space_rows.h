@@ -159,8 +159,22 @@ struct ZarvixApplication {
     // when none); a NULL `status` gives 0.
     static ZarvixApplication fromJson(const nlohmann::json& row);
 
+    // Value equality: every member. Two accounts on one server differ at least
+    // in their space id, so they are never equal; state holders that skip equal
+    // values still see any change of a stored member.
     bool operator==(const ZarvixApplication&) const = default;
 };
+
+// The space id is what keys a Zarvix space: ZarvixApplicationHash hashes it
+// (equal records have equal ids), sameZarvixSpace compares it, and
+// sameZarvixServer compares the address for callers that mean the server
+// rather than the account.
+struct ZarvixApplicationHash {
+    std::size_t operator()(const ZarvixApplication& application) const;
+};
+
+bool sameZarvixSpace(const ZarvixApplication& a, const ZarvixApplication& b);
+bool sameZarvixServer(const ZarvixApplication& a, const ZarvixApplication& b);
 
 // The row naming the space selected last: type 2 a Pellix space, 3 a Zarvix
 // space, 4 none (three empty texts).

@@ -125,6 +125,25 @@ void throwUnknownCode(std::string_view key, std::int64_t code, std::string_view 
     throw RecordValueError(message);
 }
 
+void throwUnsupportedValue(std::int64_t code, const std::vector<std::int64_t>& supported) {
+    std::string message = "`" + std::to_string(code) + "` is not one of the supported values: ";
+    for (std::size_t i = 0; i < supported.size(); ++i) {
+        message += (i == 0 ? "" : ", ") + std::to_string(supported[i]);
+    }
+    throw RecordValueError(message);
+}
+
+std::int32_t readSchemaEnumValue(const schema::EnumTable& table, const nlohmann::json& value, std::string_view key) {
+    if (!value.is_number()) {
+        wrongKind(key, "a number", value);
+    }
+    try {
+        return schema::detail::readRequiredValue(table, value);
+    } catch (const schema::SchemaValueError& error) {
+        throw RecordValueError(error.what());
+    }
+}
+
 void readText(const nlohmann::json& value, std::string& out, std::string_view key) {
     if (!value.is_string()) {
         wrongKind(key, "a text", value);

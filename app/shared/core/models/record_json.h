@@ -19,11 +19,20 @@
 //     std::optional, std::vector and std::map<std::string, ...> of those. A
 //     null list element or map value is allowed only where the element type
 //     is an optional.
+//   - an enumeration of the entry schema (schema/enums) travels as its code
+//     too; a code that names no member fails with RecordValueError
+//     "`500` is not one of the supported values: 0, 1, ...". An EnumCodes
+//     specialisation with `supportedValuesMessage = true` fails the same way;
+//     the others say "\"key\": 9 is not a Name code (supported: ...)".
+//   - an entry-schema record (schema/records) nested in a REST record is read
+//     with its own reader; its failures surface as RecordTypeError or
+//     RecordValueError like the record's own.
 //   - a list field marked BadElement::skipAndLog leaves out an element that
 //     cannot be read and writes one "<where> - <detail>" log line for it,
 //     instead of failing the whole record; readRecordList does the same for a
 //     list that is the whole document.
 
+#include "shared/core/models/schema/enum_runtime.h"
 #include "shared/core/models/schema/timestamp.h"
 
 #include <nlohmann/json.hpp>
@@ -39,6 +48,10 @@
 #include <type_traits>
 #include <variant>
 #include <vector>
+
+namespace korvane::schema {
+class Record;
+}  // namespace korvane::schema
 
 namespace korvane {
 
@@ -137,6 +150,13 @@ concept CodedEnum = std::is_enum_v<E> && requires {
     EnumCodes<E>::members;
 };
 
+// An EnumCodes specialisation that fails with the "is not one of the supported
+// values" message.
+template <typename E>
+concept SupportedValuesEnum = CodedEnum<E> && requires {
+    requires EnumCodes<E>::supportedValuesMessage;
+};
+
 // A record with its own writer; a JsonRecord has its own reader too.
 template <typename T>
 concept JsonWritableRecord = requires(const T& record) {
@@ -164,6 +184,12 @@ namespace detail {
 [[noreturn]] void throwWrongKind(std::string_view key, std::string_view expected, const nlohmann::json& value);
 [[noreturn]] void throwUnknownCode(std::string_view key, std::int64_t code, std::string_view enumName,
                                    const std::vector<std::int64_t>& supported);
+// "`code` is not one of the supported values: 0, 1, ..." as RecordValueError.
+[[noreturn]] void throwUnsupportedValue(std::int64_t code, const std::vector<std::int64_t>& supported);
+// The enumerator value of a schema enumeration's code; RecordTypeError for a
+// value that is no number, RecordValueError with the schema's message for a
+// number that names no member.
+std::int32_t readSchemaEnumValue(const schema::EnumTable& table, const nlohmann::json& value, std::string_view key);
 void readText(const nlohmann::json& value, std::string& out, std::string_view key);
 void readBool(const nlohmann::json& value, bool& out, std::string_view key);
 void readInteger(const nlohmann::json& value, std::int64_t& out, std::string_view key);
@@ -232,12 +258,32 @@ void readValue(const nlohmann::json& value, T& out, const ReadContext& context) 
         for (const T member : EnumCodes<T>::members) {
             supported.push_back(static_cast<std::int64_t>(member));
         }
-        detail::throwUnknownCode(context.key, code, EnumCodes<T>::name, supported);
+        if constexpr (SupportedValuesEnum<T>) {
+            detail::throwUnsupportedValue(code, supported);
+        } else {
+            detail::throwUnknownCode(context.key, code, EnumCodes<T>::name, supported);
+        }
+    } else if constexpr (schema::CodedSchemaEnum<T>) {
+        out = static_cast<T>(detail::readSchemaEnumValue(schema::EnumInfo<T>::table, value, context.key));
     } else if constexpr (JsonRecord<T>) {
         if (!value.is_object()) {
             detail::throwWrongKind(context.key, "an object", value);
         }
-        out = T::fromJson(value);
+        if constexpr (std::is_base_of_v<schema::Record, T>) {
+            // An entry-schema record inside a REST record fails like the rest
+            // of the record.
+            try {
+                out = T::fromJson(value);
+            } catch (const schema::SchemaValueError& error) {
+                throw RecordValueError(error.what());
+            } catch (const schema::SchemaFormatError& error) {
+                throw RecordValueError(error.what());
+            } catch (const schema::SchemaTypeError& error) {
+                throw RecordTypeError(error.what());
+            }
+        } else {
+            out = T::fromJson(value);
+        }
     } else if constexpr (JsonWritableRecord<T>) {
         // A record the application only sends (a request body) has no reader.
         detail::throwWrongKind(context.key, "no value (the record is written only)", value);
@@ -286,7 +332,7 @@ nlohmann::ordered_json writeValue(const T& value) {
         return value.toIsoString();
     } else if constexpr (std::is_same_v<T, nlohmann::json>) {
         return nlohmann::ordered_json(value);
-    } else if constexpr (CodedEnum<T>) {
+    } else if constexpr (CodedEnum<T> || schema::CodedSchemaEnum<T>) {
         return static_cast<std::int64_t>(value);
     } else if constexpr (JsonWritableRecord<T>) {
         return value.toJson();
@@ -370,6 +416,34 @@ template <auto Member>
 constexpr RecordField<typename detail::MemberPointer<decltype(Member)>::Class> field(std::string_view key,
                                                                                      BadElement badElement) {
     return field<Member>(key, WhenAbsent::writeNull, badElement);
+}
+
+namespace detail {
+
+template <typename R, auto Member>
+void readMemberOf(const nlohmann::json& value, R& record, const ReadContext& context) {
+    readValue(value, record.*Member, context);
+}
+
+template <typename R, auto Member>
+std::optional<nlohmann::ordered_json> writeMemberOf(const R& record) {
+    using Type = typename MemberPointer<decltype(Member)>::Type;
+    if constexpr (IsOptional<Type>::value) {
+        if (!(record.*Member)) {
+            return std::nullopt;
+        }
+    }
+    return writeValue(record.*Member);
+}
+
+}  // namespace detail
+
+// A member of R that R inherits from a base: fieldOf<R, &R::member>(key) makes
+// an entry of R's own table (field<> would make one of the base's).
+template <typename R, auto Member>
+constexpr RecordField<R> fieldOf(std::string_view key, WhenAbsent whenAbsent = WhenAbsent::writeNull) {
+    static_assert(std::is_base_of_v<typename detail::MemberPointer<decltype(Member)>::Class, R>);
+    return {key, whenAbsent, BadElement::fail, &detail::readMemberOf<R, Member>, &detail::writeMemberOf<R, Member>};
 }
 
 // Reads the table's members from `object` into `record` (a member absent or

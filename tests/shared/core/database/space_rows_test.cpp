@@ -158,6 +158,42 @@ TEST(ZarvixApplicationTest, ReadsNumbersSpelledAsText) {
     EXPECT_EQ(space.autoSyncDelay, 3.0);
 }
 
+TEST(ZarvixApplicationTest, TwoAccountsOnOneServerStayTwoSpaces) {
+    ZarvixApplication first;
+    first.id = "space-1";
+    first.serverUrl = "https://zarvix.example";
+    first.userID = "alice";
+    ZarvixApplication second = first;
+    second.id = "space-2";
+    second.userID = "bob";
+
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(sameZarvixSpace(first, second));
+    const std::unordered_set<ZarvixApplication, ZarvixApplicationHash> spaces{first, second};
+    EXPECT_EQ(spaces.size(), 2U);
+
+    // The same space with a changed member is the same space but not an equal
+    // value, so holders of the space list still see the change.
+    ZarvixApplication renamed = first;
+    renamed.serverName = "Renamed";
+    EXPECT_TRUE(sameZarvixSpace(first, renamed));
+    EXPECT_NE(first, renamed);
+    EXPECT_EQ(ZarvixApplicationHash()(first), ZarvixApplicationHash()(renamed));
+}
+
+TEST(ZarvixApplicationTest, SameServerComparesTheAddressOnly) {
+    ZarvixApplication first;
+    first.id = "space-1";
+    first.serverUrl = "https://zarvix.example";
+    ZarvixApplication second;
+    second.id = "space-2";
+    second.serverUrl = "https://zarvix.example";
+    ZarvixApplication elsewhere = first;
+    elsewhere.serverUrl = "https://other.example";
+    EXPECT_TRUE(sameZarvixServer(first, second));
+    EXPECT_FALSE(sameZarvixServer(first, elsewhere));
+}
+
 TEST(LightApplicationTest, TypeTravelsByNameAndUnknownNamesAreRefused) {
     LightApplication light{"id", "Name", LightApplicationType::PasswordPellix, "Ann"};
     const auto json = light.toJson();
