@@ -5,10 +5,12 @@
 // user's own choice. Also the small rules of the send forms: recipient
 // validation by e-mail, durations, and the access token of file uploads.
 
+#include "runtime/clock.h"
 #include "shared/core/business/api/user.h"
 #include "shared/services/preferences/preference_store.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 
 #include <array>
 #include <chrono>
@@ -18,16 +20,26 @@
 #include <string_view>
 #include <vector>
 
+namespace korvane {
+class Configuration;
+}
+
 namespace korvane::helpers {
 
 enum class KorvaneSendRegion { com, eu, xyz };
 
-// The base URLs of the three regions (configuration values).
+// The base URLs of the three regions. The defaults match the built-in
+// configuration; fromConfiguration follows its overrides.
 struct SendRegionEndpoints {
     std::string com = "https://send.korvane.com";
     std::string eu = "https://send.korvane.eu";
     std::string xyz = "https://send.korvane-staging.com";
     const std::string& baseUrl(KorvaneSendRegion region) const;
+
+    // Canada is the production "korvane_send", staging the staging one and
+    // France the production "korvane_send_eu"; a region the configuration
+    // has no text for keeps its default.
+    static SendRegionEndpoints fromConfiguration(const Configuration& configuration);
 };
 
 // "com", "eu", "xyz".
@@ -110,6 +122,47 @@ public:
 
     // Whole hours followed by " hours".
     static std::string formatDuration(std::chrono::microseconds duration);
+    // How long a send link lives: formatDuration of 24 hours, after making
+    // `locale` (for example "fr_FR") the default of date and number formatting.
+    static std::string getTimeBeforeExpiration(std::string_view locale);
+    // The relative time of `date` in the interface language, future dates
+    // included ("in 3 hours"); the empty text for an invalid date.
+    static std::string timeUntil(const QDateTime& date, const Clock& clock = Clock::system());
+
+    // What a send carries.
+    enum class AttachmentKind { Password, Connection, File, Other };
+    struct Attachment {
+        AttachmentKind kind = AttachmentKind::Other;
+        // A password attachment's name.
+        std::string name;
+        // A connection attachment: the ids of the entries it names, and the
+        // names of the entry records it carries, in order.
+        std::vector<std::string> entryIds;
+        std::vector<std::optional<std::string>> carriedEntryNames;
+        // A file attachment.
+        std::string fileName;
+    };
+    // The name of an entry of the current Zarvix vault's flattened tree:
+    // none when no entry has that id, an empty optional text inside when the
+    // entry has no name.
+    using EntryNameLookup = std::function<std::optional<std::optional<std::string>>(std::string_view id)>;
+    using Translator = std::function<std::string(std::string_view key)>;
+    // A password: its name, else "lblCredentials". Several entries:
+    // "lblPrivateConnections". One entry: its name in the vault (the empty
+    // text when it has none), else the first carried record's name. A file:
+    // its file name. Anything else: the empty text.
+    static std::string getAttachmentName(const Attachment& attachment, const EntryNameLookup& findEntryName,
+                                         const Translator& translate);
+
+    // A glyph of the app's icon font.
+    struct Glyph {
+        char32_t codePoint = 0;
+        std::string_view name;
+        int size = 0;
+    };
+    // 18 high: connection "private-vault", password "credentials-bold", file
+    // "attachment"; none for anything else.
+    static std::optional<Glyph> getAttachmentIcon(AttachmentKind kind);
 
     // The access token of the file upload: the "accessToken" of the tokens
     // stored for the Pellix space the send belongs to; none when that space
