@@ -297,6 +297,44 @@ std::optional<KorvaneSendHelper::Glyph> KorvaneSendHelper::getAttachmentIcon(Att
     return std::nullopt;
 }
 
+std::optional<KorvaneSendHelper::Glyph> KorvaneSendHelper::getTypeIcon(SendEmailType type, bool hasUser) {
+    switch (type) {
+        case SendEmailType::InApp:
+            if (hasUser) {
+                return std::nullopt;
+            }
+            return Glyph{0xEAFF, "entry-SampleUser", 12};
+        case SendEmailType::KorvAccount:
+            return Glyph{0xED7E, "logo-korvane", 12};
+        case SendEmailType::External:
+            break;
+    }
+    return Glyph{0xE9DC, "faq-circle", 12};
+}
+
+SendRegionDropdownModel SendRegionDropdownModel::build(const SendRegionHelper& helper) {
+    SendRegionDropdownModel model;
+    if (const auto forced = helper.forcedRegion()) {
+        model.enabled = false;
+        model.entries.push_back({*forced, sendRegionLabelKey(*forced)});
+        model.selected = *forced;
+        return model;
+    }
+    for (const KorvaneSendRegion region : helper.selectableRegions()) {
+        model.entries.push_back({region, sendRegionLabelKey(region)});
+    }
+    model.selected = helper.selectedRegion();
+    return model;
+}
+
+bool SendRegionDropdownModel::pick(SendRegionHelper& helper, KorvaneSendRegion region) {
+    if (helper.isForcedByPolicy() || !helper.isRegionSelectable(region)) {
+        return false;
+    }
+    helper.setSelectedRegion(region);
+    return true;
+}
+
 QCoro::Task<std::optional<std::string>> KorvaneSendHelper::uploadAccessToken(std::string spaceId,
                                                                              TokenReader readTokens) {
     if (spaceId.empty() || !readTokens) {

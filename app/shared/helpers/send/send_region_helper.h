@@ -90,6 +90,26 @@ private:
     SendRegionEndpoints endpoints;
 };
 
+// What the settings row "GeneralSendRegion" shows: with a forced region a
+// disabled dropdown holding only that region, else the selectable regions
+// with the selected one chosen. Labels are translation keys.
+struct SendRegionDropdownModel {
+    static constexpr std::string_view key = "send_region_dropdown";
+
+    struct Entry {
+        KorvaneSendRegion region = KorvaneSendRegion::com;
+        std::string_view labelKey;
+    };
+    bool enabled = true;
+    std::vector<Entry> entries;
+    KorvaneSendRegion selected = KorvaneSendRegion::com;
+
+    static SendRegionDropdownModel build(const SendRegionHelper& helper);
+    // Stores a region the user picked; false (nothing stored) while a region
+    // is forced or for a region that is not listed.
+    static bool pick(SendRegionHelper& helper, KorvaneSendRegion region);
+};
+
 enum class SendEmailType { InApp, KorvAccount, External };
 
 // A recipient of a send; `user` is the space's user record when there is one.
@@ -163,6 +183,10 @@ public:
     // 18 high: connection "private-vault", password "credentials-bold", file
     // "attachment"; none for anything else.
     static std::optional<Glyph> getAttachmentIcon(AttachmentKind kind);
+    // The mark of a recipient, 12 high: the user's avatar (none here, the
+    // view draws it) for a user of the space, else "entry-SampleUser"; the
+    // maker's logo for an account holder; "faq-circle" for anyone else.
+    static std::optional<Glyph> getTypeIcon(SendEmailType type, bool hasUser);
 
     // The access token of the file upload: the "accessToken" of the tokens
     // stored for the Pellix space the send belongs to; none when that space

@@ -135,6 +135,33 @@ TEST(KorvaneSendHelperTest, UploadsUseTheTokenOfTheirOwnSpace) {
     EXPECT_EQ(KorvaneSendHelper::formatDuration(std::chrono::hours(24)), "24 hours");
 }
 
+TEST_F(SendRegionHelperTest, TheDropdownListsTheSelectableRegionsUnlessOneIsForced) {
+    using Region = KorvaneSendRegion;
+    preferences.setString("korvaneSendRegion", "eu");
+    auto model = SendRegionDropdownModel::build(helper);
+    EXPECT_TRUE(model.enabled);
+    ASSERT_EQ(model.entries.size(), 2u);
+    EXPECT_EQ(model.entries[0].labelKey, "lblKorvaneSendRegionCanada");
+    EXPECT_EQ(model.entries[1].labelKey, "lblKorvaneSendRegionFrance");
+    EXPECT_EQ(model.selected, Region::eu);
+
+    // Staging is listed, and can be picked, only in staging mode.
+    EXPECT_FALSE(SendRegionDropdownModel::pick(helper, Region::xyz));
+    preferences.setBool("useDev", true);
+    EXPECT_EQ(SendRegionDropdownModel::build(helper).entries.size(), 3u);
+    EXPECT_TRUE(SendRegionDropdownModel::pick(helper, Region::xyz));
+    EXPECT_EQ(helper.selectedRegion(), Region::xyz);
+
+    policy = 2;
+    model = SendRegionDropdownModel::build(helper);
+    EXPECT_FALSE(model.enabled);
+    ASSERT_EQ(model.entries.size(), 1u);
+    EXPECT_EQ(model.entries[0].labelKey, "lblKorvaneSendRegionFrance");
+    EXPECT_EQ(model.selected, Region::eu);
+    EXPECT_FALSE(SendRegionDropdownModel::pick(helper, Region::com));
+    EXPECT_EQ(preferences.getString("korvaneSendRegion"), "xyz");
+}
+
 class FixedEnvironment final : public EnvironmentPreferences {
 public:
     bool useDev() const override { return false; }
@@ -212,6 +239,13 @@ TEST(KorvaneSendHelperTest, AttachmentNamesAndIcons) {
     EXPECT_EQ(KorvaneSendHelper::getAttachmentIcon(Kind::File)->codePoint, 0xE927u);
     EXPECT_EQ(KorvaneSendHelper::getAttachmentIcon(Kind::File)->size, 18);
     EXPECT_FALSE(KorvaneSendHelper::getAttachmentIcon(Kind::Other));
+
+    // A user of the space shows their avatar, drawn by the view.
+    EXPECT_FALSE(KorvaneSendHelper::getTypeIcon(SendEmailType::InApp, true));
+    EXPECT_EQ(KorvaneSendHelper::getTypeIcon(SendEmailType::InApp, false)->codePoint, 0xEAFFu);
+    EXPECT_EQ(KorvaneSendHelper::getTypeIcon(SendEmailType::KorvAccount, false)->codePoint, 0xED7Eu);
+    EXPECT_EQ(KorvaneSendHelper::getTypeIcon(SendEmailType::External, false)->codePoint, 0xE9DCu);
+    EXPECT_EQ(KorvaneSendHelper::getTypeIcon(SendEmailType::External, false)->size, 12);
 }
 
 TEST(KorvaneSendHelperTest, ExpiryTexts) {
