@@ -433,4 +433,44 @@ void CustomFieldEntityHelper::setCustomFieldValueOrSensitive(std::string value) 
     }
 }
 
+std::optional<ConnectionMetaInformationHelper::CustomField> ConnectionMetaInformationHelper::customField(
+    int number) const {
+    const auto text = [](std::optional<std::string_view> value) -> std::optional<std::string> {
+        return value ? std::optional<std::string>(std::string(*value)) : std::nullopt;
+    };
+    const auto field = [&](std::optional<bool> hidden, std::optional<std::string_view> title,
+                           std::optional<std::string_view> value, std::optional<std::string_view> sensitive) {
+        const bool isHidden = hidden.value_or(false);
+        return CustomField{text(title), text(isHidden ? sensitive : value), isHidden};
+    };
+    const auto& m = information;
+    switch (number) {
+        case 1:
+            return field(m.customField1Hidden(), m.customField1Title(), m.customField1Value(),
+                         m.customField1ValueSensitive());
+        case 2:
+            return field(m.customField2Hidden(), m.customField2Title(), m.customField2Value(),
+                         m.customField2ValueSensitive());
+        case 3:
+            return field(m.customField3Hidden(), m.customField3Title(), m.customField3Value(),
+                         m.customField3ValueSensitive());
+        case 4:
+            return field(m.customField4Hidden(), m.customField4Title(), m.customField4Value(),
+                         m.customField4ValueSensitive());
+        case 5:
+            return field(m.customField5Hidden(), m.customField5Title(), m.customField5Value(),
+                         m.customField5ValueSensitive());
+        default:
+            return std::nullopt;
+    }
+}
+
+std::vector<ConnectionMetaInformationHelper::CustomField> ConnectionMetaInformationHelper::customFields() const {
+    std::vector<CustomField> fields;
+    for (int number = 1; number <= numberedFields; ++number) {
+        fields.push_back(*customField(number));
+    }
+    return fields;
+}
+
 }  // namespace korvane::helpers

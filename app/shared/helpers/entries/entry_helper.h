@@ -7,6 +7,7 @@
 // of a password expiration and the telemetry of an entry action.
 
 #include "schema/records/base_connection_info.h"
+#include "schema/records/connection_meta_information.h"
 #include "schema/records/custom_field_entity.h"
 #include "shared/core/database/space_rows.h"
 #include "shared/core/models/entry/decrypted_entry.h"
@@ -113,6 +114,30 @@ public:
 
 private:
     schema::CustomFieldEntity& entity;
+};
+
+// The meta information of one entry, as the export of custom fields reads
+// it: the five numbered custom fields.
+class ConnectionMetaInformationHelper {
+public:
+    static constexpr int numberedFields = 5;
+
+    struct CustomField {
+        std::optional<std::string> title;
+        // The sensitive value of a hidden field, the plain value otherwise.
+        std::optional<std::string> value;
+        bool hidden = false;
+    };
+
+    explicit ConnectionMetaInformationHelper(const schema::ConnectionMetaInformation& meta) : information(meta) {}
+
+    // Field 1 to 5; none for any other number.
+    std::optional<CustomField> customField(int number) const;
+    // The five numbered fields in order.
+    std::vector<CustomField> customFields() const;
+
+private:
+    const schema::ConnectionMetaInformation& information;
 };
 
 }  // namespace korvane::helpers

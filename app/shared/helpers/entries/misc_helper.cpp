@@ -321,4 +321,11 @@ std::string MiscHelper::generateRandomString() {
     return text;
 }
 
+QCoro::Task<> MiscHelper::sleep(Clock& clock, Clock::Duration duration, std::function<void()> action) {
+    co_await clock.sleep(std::max(duration, Clock::Duration::zero()));
+    if (action) {
+        action();
+    }
+}
+
 }  // namespace korvane::helpers

@@ -9,10 +9,14 @@
 // The work is synchronous: callers on the event loop get their result at
 // once. Nothing here throws; a text that cannot be written becomes "{}".
 
+#include "runtime/clock.h"
 #include "shared/core/models/schema/record.h"
+
+#include <QCoro/QCoroTask>
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +62,11 @@ public:
     // Removes, recursively and in place, null members, placeholders and then
     // empty objects and lists (an empty list inside a list stays).
     static void pruneUnsetValues(schema::OrderedJson& value);
+
+    // Waits `duration` on the clock's event loop, then runs `action` when one
+    // is given. Completes after the action; a duration of zero or less still
+    // resumes from the event loop, never inside the call.
+    static QCoro::Task<> sleep(Clock& clock, Clock::Duration duration, std::function<void()> action = {});
 
     // 16 characters of [a-z0-9], each drawn uniformly by the secure random
     // generator.

@@ -68,8 +68,14 @@ std::string OverviewFieldSignatures::doorCodes(const models::DecryptedEntry* ent
     return data ? listSignature(data->doorCodes(), {"DoorLocation", "SafeCode"}) : std::string();
 }
 
-std::string OverviewFieldSignatures::others(const models::DecryptedEntry* entry) {
-    const auto* data = dataEntryOf(entry);
+std::string OverviewFieldSignatures::others(const models::ResolvedDecryptedEntry* entry) {
+    if (!entry) {
+        return {};
+    }
+    const schema::Connection* record = entry->resolvedConnection()
+                                           ? &*entry->resolvedConnection()
+                                           : (entry->connection ? &*entry->connection : nullptr);
+    const auto* data = record ? record->dataEntry() : nullptr;
     return data ? listSignature(data->others(), {"Name", "SafeValue"}) : std::string();
 }
 

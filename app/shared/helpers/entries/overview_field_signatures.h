@@ -6,6 +6,7 @@
 // Secret values enter by their protected form, never in clear.
 
 #include "shared/core/models/entry/decrypted_entry.h"
+#include "shared/core/models/resolved_entry/resolved_decrypted_entry.h"
 
 #include <string>
 #include <string_view>
@@ -21,8 +22,10 @@ public:
 
     static std::string alarms(const models::DecryptedEntry* entry);
     static std::string doorCodes(const models::DecryptedEntry* entry);
-    // Of a resolved entry (any decrypted entry reads its own record).
-    static std::string others(const models::DecryptedEntry* entry);
+    // Reads the resolved record, so that a value whose variable now resolves
+    // differently rebuilds the rows; an entry resolved without its content
+    // reads the record it shows, its own.
+    static std::string others(const models::ResolvedDecryptedEntry* entry);
     static std::string customFields(const models::DecryptedEntry* entry);
 };
 

@@ -1,5 +1,7 @@
 #include "shared/helpers/push/push_notifications_helper.h"
 
+#include "shared/core/database/app_database.h"
+#include "shared/core/utils/environment/configuration.h"
 #include "shared/helpers/string_helper.h"
 #include "shared/services/preferences/preference_store.h"
 
@@ -20,6 +22,28 @@ std::int64_t orderOf(const registry::TwoFactorEntry& entry) {
 }
 
 }  // namespace
+
+PushEntryLogos PushEntryLogos::fromConfiguration(Configuration& configuration) {
+    PushEntryLogos logos;
+    auto service = configurationText(configuration, "logo_service_url");
+    if (service && !service->empty()) {
+        while (service->size() > 1 && service->back() == '/') {
+            service->pop_back();
+        }
+        logos.logoServiceUrl = std::move(*service);
+        logos.ssoLogoUrl = logos.logoServiceUrl + "/korvane.com?size=256";
+    }
+    return logos;
+}
+
+QCoro::Task<std::vector<std::optional<registry::TwoFactorEntry>>>
+PushNotificationsHelper::getPushNotificationEntries() {
+    co_return co_await registry::AppDatabase::getPushNotificationEntries();
+}
+
+QCoro::Task<bool> PushNotificationsHelper::deletePushNotificationEntry(std::string id) {
+    co_return co_await registry::AppDatabase::deletePushNotificationEntry(std::move(id));
+}
 
 registry::TwoFactorEntry PushNotificationsHelper::createPushNotificationEntry(const Pairing& pairing, std::string id,
                                                                               const PushEntryLogos& logos) {

@@ -15,15 +15,22 @@
 #include <vector>
 
 namespace korvane {
+class Configuration;
 class PreferenceStore;
-}
+}  // namespace korvane
 
 namespace korvane::helpers {
 
-// Where entry logos come from (configuration values).
+// Where entry logos come from. The defaults match the built-in configuration
+// value "logo_service_url"; fromConfiguration follows its overrides.
 struct PushEntryLogos {
     std::string logoServiceUrl = "https://logo.korvane.com";
     std::string ssoLogoUrl = "https://logo.korvane.com/korvane.com?size=256";
+
+    // The logo service of the configuration ("logo_service_url"); the SSO
+    // logo is the maker's own domain on that service. The defaults when the
+    // configuration has no such text.
+    static PushEntryLogos fromConfiguration(Configuration& configuration);
 };
 
 // What adding an entry needs of the application.
@@ -57,6 +64,11 @@ public:
     // Stores the row; the list of error texts, empty on success.
     static QCoro::Task<std::vector<std::string>> addPushNotificationEntry(Pairing pairing, PushEntryServices& services,
                                                                           PushEntryLogos logos = {});
+    // The stored push and SSO rows (an unreadable row is an empty place).
+    static QCoro::Task<std::vector<std::optional<registry::TwoFactorEntry>>> getPushNotificationEntries();
+    // Whether the registry removed the row of that id.
+    static QCoro::Task<bool> deletePushNotificationEntry(std::string id);
+
     // Highest entryOrder first (a missing or non-numeric order counts as 0),
     // then by name.
     static std::vector<registry::TwoFactorEntry>& sortEntries(std::vector<registry::TwoFactorEntry>& entries);

@@ -1,5 +1,10 @@
 #include "shared/helpers/send/send_region_helper.h"
 
+#include "shared/core/utils/environment/configuration.h"
+#include "shared/helpers/locale/date_helper.h"
+
+#include <QLocale>
+
 #include <algorithm>
 #include <cctype>
 
@@ -32,6 +37,24 @@ const std::string& SendRegionEndpoints::baseUrl(KorvaneSendRegion region) const 
             break;
     }
     return com;
+}
+
+SendRegionEndpoints SendRegionEndpoints::fromConfiguration(const Configuration& configuration) {
+    const auto textOf = [](const EnvironmentMap& map, std::string_view key, std::string& target) {
+        const auto found = map.find(key);
+        if (found == map.end()) {
+            return;
+        }
+        const auto* text = std::get_if<std::string>(&found->second);
+        if (text && !text->empty()) {
+            target = *text;
+        }
+    };
+    SendRegionEndpoints endpoints;
+    textOf(configuration.production(), "korvane_send", endpoints.com);
+    textOf(configuration.production(), "korvane_send_eu", endpoints.eu);
+    textOf(configuration.staging(), "korvane_send", endpoints.xyz);
+    return endpoints;
 }
 
 std::string_view sendRegionName(KorvaneSendRegion region) {
@@ -215,6 +238,101 @@ QCoro::Task<KorvaneSendHelper::Validation> KorvaneSendHelper::validateEmail(
 
 std::string KorvaneSendHelper::formatDuration(std::chrono::microseconds duration) {
     return std::to_string(duration.count() / 3'600'000'000LL) + " hours";
+}
+
+std::string KorvaneSendHelper::getTimeBeforeExpiration(std::string_view locale) {
+    QLocale::setDefault(QLocale(QString::fromUtf8(locale.data(), static_cast<qsizetype>(locale.size()))));
+    return formatDuration(std::chrono::hours(24));
+}
+
+std::string KorvaneSendHelper::timeUntil(const QDateTime& date, const Clock& clock) {
+    if (!date.isValid()) {
+        return {};
+    }
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(clock.now().time_since_epoch());
+    return DateHelper::relativeTimeText(std::chrono::milliseconds(date.toMSecsSinceEpoch()) - now);
+}
+
+std::string KorvaneSendHelper::getAttachmentName(const Attachment& attachment, const EntryNameLookup& findEntryName,
+                                                 const Translator& translate) {
+    switch (attachment.kind) {
+        case AttachmentKind::Password:
+            if (!attachment.name.empty()) {
+                return attachment.name;
+            }
+            return translate ? translate("lblCredentials") : std::string("lblCredentials");
+        case AttachmentKind::Connection: {
+            if (attachment.entryIds.size() > 1) {
+                return translate ? translate("lblPrivateConnections") : std::string("lblPrivateConnections");
+            }
+            if (attachment.entryIds.size() == 1 && findEntryName) {
+                if (const auto found = findEntryName(attachment.entryIds.front())) {
+                    return found->value_or(std::string());
+                }
+            }
+            if (!attachment.carriedEntryNames.empty()) {
+                return attachment.carriedEntryNames.front().value_or(std::string());
+            }
+            return {};
+        }
+        case AttachmentKind::File:
+            return attachment.fileName;
+        case AttachmentKind::Other:
+            break;
+    }
+    return {};
+}
+
+std::optional<KorvaneSendHelper::Glyph> KorvaneSendHelper::getAttachmentIcon(AttachmentKind kind) {
+    switch (kind) {
+        case AttachmentKind::Connection:
+            return Glyph{0xEB19, "private-vault", 18};
+        case AttachmentKind::Password:
+            return Glyph{0xE950, "credentials-bold", 18};
+        case AttachmentKind::File:
+            return Glyph{0xE927, "attachment", 18};
+        case AttachmentKind::Other:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<KorvaneSendHelper::Glyph> KorvaneSendHelper::getTypeIcon(SendEmailType type, bool hasUser) {
+    switch (type) {
+        case SendEmailType::InApp:
+            if (hasUser) {
+                return std::nullopt;
+            }
+            return Glyph{0xEAFF, "entry-SampleUser", 12};
+        case SendEmailType::KorvAccount:
+            return Glyph{0xED7E, "logo-korvane", 12};
+        case SendEmailType::External:
+            break;
+    }
+    return Glyph{0xE9DC, "faq-circle", 12};
+}
+
+SendRegionDropdownModel SendRegionDropdownModel::build(const SendRegionHelper& helper) {
+    SendRegionDropdownModel model;
+    if (const auto forced = helper.forcedRegion()) {
+        model.enabled = false;
+        model.entries.push_back({*forced, sendRegionLabelKey(*forced)});
+        model.selected = *forced;
+        return model;
+    }
+    for (const KorvaneSendRegion region : helper.selectableRegions()) {
+        model.entries.push_back({region, sendRegionLabelKey(region)});
+    }
+    model.selected = helper.selectedRegion();
+    return model;
+}
+
+bool SendRegionDropdownModel::pick(SendRegionHelper& helper, KorvaneSendRegion region) {
+    if (helper.isForcedByPolicy() || !helper.isRegionSelectable(region)) {
+        return false;
+    }
+    helper.setSelectedRegion(region);
+    return true;
 }
 
 QCoro::Task<std::optional<std::string>> KorvaneSendHelper::uploadAccessToken(std::string spaceId,

@@ -192,5 +192,33 @@ TEST(CustomFieldEntityHelperTest, HiddenFieldsKeepTheirValueSensitive) {
     }
 }
 
+TEST(ConnectionMetaInformationHelperTest, ReadsTheNumberedCustomFields) {
+    const auto meta = schema::ConnectionMetaInformation::fromJson(Json{
+        {"CustomField1Title", "Plain"},
+        {"CustomField1Value", "shown"},
+        {"CustomField1ValueSensitive", "unused"},
+        {"CustomField3Title", "Pin"},
+        {"CustomField3Hidden", true},
+        {"CustomField3Value", ""},
+        {"CustomField3ValueSensitive", "4321"},
+        {"CustomField5Value", "last"},
+    });
+    const ConnectionMetaInformationHelper helper(meta);
+    const auto fields = helper.customFields();
+    ASSERT_EQ(fields.size(), 5u);
+    EXPECT_EQ(fields[0].title, "Plain");
+    EXPECT_EQ(fields[0].value, "shown");
+    EXPECT_FALSE(fields[0].hidden);
+    EXPECT_FALSE(fields[1].title);
+    EXPECT_FALSE(fields[1].value);
+    // A hidden field reads its sensitive value.
+    EXPECT_TRUE(fields[2].hidden);
+    EXPECT_EQ(fields[2].value, "4321");
+    EXPECT_EQ(fields[4].value, "last");
+    for (const int outside : {0, 6, -1}) {
+        EXPECT_FALSE(helper.customField(outside)) << outside;
+    }
+}
+
 }  // namespace
 }  // namespace korvane::helpers

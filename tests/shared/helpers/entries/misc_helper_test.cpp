@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <set>
 
 namespace korvane::helpers {
@@ -168,6 +169,25 @@ TEST(MiscHelperTest, RandomStringsUseLowerCaseLettersAndDigits) {
     for (const char c : a + b) {
         EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) << c;
     }
+}
+
+TEST(MiscHelperSleepTest, ResumesAfterTheDurationOnceTheActionHasRun) {
+    using namespace std::chrono_literals;
+    FakeClock clock;
+    int actions = 0;
+    auto task = MiscHelper::sleep(clock, 500ms, [&] { ++actions; });
+    clock.advance(499ms);
+    EXPECT_FALSE(task.isReady());
+    EXPECT_EQ(actions, 0);
+    clock.advance(1ms);
+    ASSERT_TRUE(task.isReady());
+    EXPECT_EQ(actions, 1);
+
+    // Without an action, and with a negative duration: resumes on the next turn.
+    auto plain = MiscHelper::sleep(clock, -5ms);
+    EXPECT_FALSE(plain.isReady());
+    clock.advance(0ms);
+    EXPECT_TRUE(plain.isReady());
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "shared/helpers/entries/overview_field_signatures.h"
 
+#include "shared/helpers/entries/equivalent_url_list_model.h"
+
 #include "schema/enums/connection_type.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace korvane::helpers {
 namespace {
@@ -49,13 +53,34 @@ TEST(OverviewFieldSignaturesTest, AlarmsAndDoorCodes) {
     const DecryptedEntry none = entry(Json::object());
     EXPECT_EQ(OverviewFieldSignatures::alarms(&none), "");
     EXPECT_EQ(OverviewFieldSignatures::doorCodes(&none), "");
-    EXPECT_EQ(OverviewFieldSignatures::others(&none), "");
 
     const DecryptedEntry doors =
         entry({{"DataEntry", {{"DoorCodes", {{{"DoorLocation", "Front"}, {"SafeCode", "x"}}}}}}});
     EXPECT_EQ(OverviewFieldSignatures::doorCodes(&doors), "Front" + sep1 + "x");
-    const DecryptedEntry others = entry({{"DataEntry", {{"Others", {{{"Name", "Pin"}, {"SafeValue", "s"}}}}}}});
-    EXPECT_EQ(OverviewFieldSignatures::others(&others), "Pin" + sep1 + "s");
+}
+
+// The other values are listed as shown: by the resolved record, so a name
+// whose variable now resolves to another text rebuilds the rows.
+TEST(OverviewFieldSignaturesTest, OthersReadTheResolvedRecord) {
+    const std::string sep1 = std::string(OverviewFieldSignatures::fieldSeparator);
+    const auto vault = std::make_shared<const business::Vault>();
+    const auto resolvedOthers = [&](const std::string& entryName, bool resolveConnection) {
+        DecryptedEntry source = entry({{"DataEntry", {{"Others", {{{"Name", "Pin $NAME$"}, {"SafeValue", "s"}}}}}}});
+        source.id = "e1";
+        source.metadata = business::EntryMetaData();
+        source.metadata->name = entryName;
+        const auto list = std::make_shared<const std::vector<DecryptedEntry>>(std::vector<DecryptedEntry>{source});
+        const auto resolved = models::ResolvedDecryptedEntry::create(source, vault, list, resolveConnection);
+        return OverviewFieldSignatures::others(resolved.get());
+    };
+    EXPECT_EQ(resolvedOthers("srv01", true), "Pin srv01" + sep1 + "s");
+    EXPECT_NE(resolvedOthers("srv01", true), resolvedOthers("srv02", true));
+    // Resolved without its content, the entry shows (and signs) its own record.
+    EXPECT_EQ(resolvedOthers("srv01", false), "Pin $NAME$" + sep1 + "s");
+
+    EXPECT_EQ(OverviewFieldSignatures::others(nullptr), "");
+    const auto noData = models::ResolvedDecryptedEntry::create(entry(Json::object()), vault, nullptr);
+    EXPECT_EQ(OverviewFieldSignatures::others(noData.get()), "");
 }
 
 TEST(OverviewFieldSignaturesTest, CustomFields) {
@@ -79,6 +104,35 @@ TEST(OverviewFieldSignaturesTest, CustomFields) {
     EXPECT_EQ(OverviewFieldSignatures::customFields(nullptr), "");
     const DecryptedEntry noMeta = entry(Json::object());
     EXPECT_EQ(OverviewFieldSignatures::customFields(&noMeta), "");
+}
+
+TEST(EquivalentUrlListModelTest, ChoosesTheElementByModeAndList) {
+    using Shown = EquivalentUrlListModel::Shown;
+    using Urls = std::optional<std::vector<std::string>>;
+    struct Case {
+        const char* label;
+        bool edit;
+        Urls urls;
+        Shown shown;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {"no list", false, std::nullopt, Shown::Nothing, {}},
+        {"empty list", false, std::vector<std::string>{}, Shown::Nothing, {}},
+        {"list",
+         false,
+         std::vector<std::string>{"a.example", "b.example"},
+         Shown::ReadOnlyList,
+         {"a.example", "b.example"}},
+        {"editing no list", true, std::nullopt, Shown::Editor, {}},
+        {"editing an empty list", true, std::vector<std::string>{}, Shown::Editor, {}},
+        {"editing a list", true, std::vector<std::string>{"a.example"}, Shown::Editor, {"a.example"}},
+    };
+    for (const Case& c : cases) {
+        const auto choice = EquivalentUrlListModel::choose(c.edit, c.urls);
+        EXPECT_EQ(choice.shown, c.shown) << c.label;
+        EXPECT_EQ(choice.urls, c.listed) << c.label;
+    }
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
 #include "shared/helpers/push/push_notifications_helper.h"
 
+#include "shared/core/database/app_database.h"
+#include "shared/core/utils/environment/configuration.h"
+#include "shared/core/utils/environment/environment_preferences.h"
 #include "shared/services/preferences/preference_store.h"
+#include "shared/services/secure_storage/secure_store.h"
 #include "support/async_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+
+#include <filesystem>
+#include <memory>
 
 namespace korvane::helpers {
 namespace {
@@ -119,6 +126,56 @@ TEST(PushNotificationsHelperTest, APendingRequestIsConsumedOnce) {
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0], (nlohmann::json{{"authReqId", "r1"}}));
     EXPECT_FALSE(preferences.contains("pendingRequest"));
+}
+
+TEST(PushNotificationsHelperTest, StoredRowsAreReadAndDeletedThroughTheRegistry) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    registry::AppDatabase::usePath(std::filesystem::path(folder.path().toStdString()) / "tessary.db");
+    registry::AppDatabase::useSecureStore(std::make_shared<InMemorySecureStore>());
+
+    const PushNotificationsHelper::Pairing pairing{"otpauth://totp/A:b", "1", "Name", "k", std::nullopt, false, "v"};
+    ASSERT_TRUE(waitForResult(registry::AppDatabase::insertPushNotificationEntry(
+        PushNotificationsHelper::createPushNotificationEntry(pairing, "row-1"))));
+    const auto rows = waitForResult(PushNotificationsHelper::getPushNotificationEntries());
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_TRUE(rows[0]);
+    EXPECT_EQ(rows[0]->id, "row-1");
+    EXPECT_EQ(rows[0]->issuer, "A");
+
+    EXPECT_FALSE(waitForResult(PushNotificationsHelper::deletePushNotificationEntry("no-such-row")));
+    EXPECT_TRUE(waitForResult(PushNotificationsHelper::deletePushNotificationEntry("row-1")));
+    EXPECT_TRUE(waitForResult(PushNotificationsHelper::getPushNotificationEntries()).empty());
+
+    registry::AppDatabase::closeHandle();
+    registry::AppDatabase::useSecureStore({});
+}
+
+class FixedEnvironment final : public EnvironmentPreferences {
+public:
+    bool useDev() const override { return false; }
+    std::string devTrelvikUrl() const override { return {}; }
+};
+
+TEST(PushNotificationsHelperTest, TheLogoServiceFollowsTheConfiguration) {
+    FixedEnvironment environment;
+    Configuration::setOverridesForTesting(std::nullopt);
+    {
+        Configuration configuration(environment);
+        const PushEntryLogos logos = PushEntryLogos::fromConfiguration(configuration);
+        EXPECT_EQ(logos.logoServiceUrl, PushEntryLogos().logoServiceUrl);
+        EXPECT_EQ(logos.ssoLogoUrl, PushEntryLogos().ssoLogoUrl);
+    }
+    Configuration::setOverridesForTesting(
+        nlohmann::json{{"production", {{"logo_service_url", "http://127.0.0.1:9/"}}}});
+    Configuration configuration(environment);
+    const PushEntryLogos logos = PushEntryLogos::fromConfiguration(configuration);
+    Configuration::setOverridesForTesting(std::nullopt);
+    EXPECT_EQ(logos.ssoLogoUrl, "http://127.0.0.1:9/korvane.com?size=256");
+    const PushNotificationsHelper::Pairing pairing{
+        "otpauth://totp/x?issuer=Acme", "1", "", "k", std::nullopt, false, {}};
+    EXPECT_EQ(PushNotificationsHelper::createPushNotificationEntry(pairing, "id", logos).image,
+              "http://127.0.0.1:9/Acme.com?size=256");
 }
 
 }  // namespace

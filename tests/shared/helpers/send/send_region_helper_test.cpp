@@ -1,9 +1,12 @@
 #include "shared/helpers/send/send_region_helper.h"
 
+#include "shared/core/utils/environment/configuration.h"
+#include "shared/core/utils/environment/environment_preferences.h"
 #include "support/async_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QTemporaryDir>
 
 namespace korvane::helpers {
@@ -130,6 +133,133 @@ TEST(KorvaneSendHelperTest, UploadsUseTheTokenOfTheirOwnSpace) {
     EXPECT_EQ(waitForResult(KorvaneSendHelper::uploadAccessToken("space-a", tokensOf)), std::nullopt);
     EXPECT_EQ(KorvaneSendHelper::formatDuration(std::chrono::minutes(90)), "1 hours");
     EXPECT_EQ(KorvaneSendHelper::formatDuration(std::chrono::hours(24)), "24 hours");
+}
+
+TEST_F(SendRegionHelperTest, TheDropdownListsTheSelectableRegionsUnlessOneIsForced) {
+    using Region = KorvaneSendRegion;
+    preferences.setString("korvaneSendRegion", "eu");
+    auto model = SendRegionDropdownModel::build(helper);
+    EXPECT_TRUE(model.enabled);
+    ASSERT_EQ(model.entries.size(), 2u);
+    EXPECT_EQ(model.entries[0].labelKey, "lblKorvaneSendRegionCanada");
+    EXPECT_EQ(model.entries[1].labelKey, "lblKorvaneSendRegionFrance");
+    EXPECT_EQ(model.selected, Region::eu);
+
+    // Staging is listed, and can be picked, only in staging mode.
+    EXPECT_FALSE(SendRegionDropdownModel::pick(helper, Region::xyz));
+    preferences.setBool("useDev", true);
+    EXPECT_EQ(SendRegionDropdownModel::build(helper).entries.size(), 3u);
+    EXPECT_TRUE(SendRegionDropdownModel::pick(helper, Region::xyz));
+    EXPECT_EQ(helper.selectedRegion(), Region::xyz);
+
+    policy = 2;
+    model = SendRegionDropdownModel::build(helper);
+    EXPECT_FALSE(model.enabled);
+    ASSERT_EQ(model.entries.size(), 1u);
+    EXPECT_EQ(model.entries[0].labelKey, "lblKorvaneSendRegionFrance");
+    EXPECT_EQ(model.selected, Region::eu);
+    EXPECT_FALSE(SendRegionDropdownModel::pick(helper, Region::com));
+    EXPECT_EQ(preferences.getString("korvaneSendRegion"), "xyz");
+}
+
+class FixedEnvironment final : public EnvironmentPreferences {
+public:
+    bool useDev() const override { return false; }
+    std::string devTrelvikUrl() const override { return {}; }
+};
+
+TEST(SendRegionEndpointsTest, FollowTheConfiguration) {
+    FixedEnvironment environment;
+    Configuration::setOverridesForTesting(std::nullopt);
+    {
+        const Configuration configuration(environment);
+        const SendRegionEndpoints endpoints = SendRegionEndpoints::fromConfiguration(configuration);
+        const SendRegionEndpoints defaults;
+        EXPECT_EQ(endpoints.com, defaults.com);
+        EXPECT_EQ(endpoints.eu, defaults.eu);
+        EXPECT_EQ(endpoints.xyz, defaults.xyz);
+    }
+    Configuration::setOverridesForTesting(nlohmann::json{
+        {"production", {{"korvane_send", "http://127.0.0.1:1"}, {"korvane_send_eu", "http://127.0.0.1:2"}}},
+        {"staging", {{"korvane_send", "http://127.0.0.1:3"}}}});
+    const Configuration configuration(environment);
+    Configuration::setOverridesForTesting(std::nullopt);
+    const SendRegionEndpoints endpoints = SendRegionEndpoints::fromConfiguration(configuration);
+    EXPECT_EQ(endpoints.baseUrl(KorvaneSendRegion::com), "http://127.0.0.1:1");
+    EXPECT_EQ(endpoints.baseUrl(KorvaneSendRegion::eu), "http://127.0.0.1:2");
+    EXPECT_EQ(endpoints.baseUrl(KorvaneSendRegion::xyz), "http://127.0.0.1:3");
+
+    // The inherited URL is matched against the configured endpoints.
+    QTemporaryDir folder;
+    PreferenceStore preferences{folder.filePath(QStringLiteral("preferences.json"))};
+    SendRegionHelper helper(
+        preferences, [] { return std::optional<std::int64_t>(); }, endpoints);
+    helper.cacheInheritedSendUrl(" HTTP://127.0.0.1:2/path ");
+    EXPECT_EQ(helper.tessarySendBaseUrl(), "http://127.0.0.1:2");
+    EXPECT_EQ(helper.activeSendBaseUrl(), "http://127.0.0.1:1");
+}
+
+TEST(KorvaneSendHelperTest, AttachmentNamesAndIcons) {
+    using Kind = KorvaneSendHelper::AttachmentKind;
+    using Attachment = KorvaneSendHelper::Attachment;
+    const auto translate = [](std::string_view key) { return "<" + std::string(key) + ">"; };
+    // The current vault's tree: "a" is named, "blank" has no name.
+    const auto vault = [](std::string_view id) -> std::optional<std::optional<std::string>> {
+        if (id == "a") {
+            return std::optional<std::string>("Server A");
+        }
+        if (id == "blank") {
+            return std::optional<std::string>();
+        }
+        return std::nullopt;
+    };
+    struct Case {
+        const char* label;
+        Attachment attachment;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"named password", {Kind::Password, "Bank", {}, {}, {}}, "Bank"},
+        {"unnamed password", {Kind::Password, "", {}, {}, {}}, "<lblCredentials>"},
+        {"two entries", {Kind::Connection, "", {"a", "b"}, {"A", "B"}, {}}, "<lblPrivateConnections>"},
+        {"one entry in the vault", {Kind::Connection, "", {"a"}, {"Carried"}, {}}, "Server A"},
+        {"one unnamed entry in the vault", {Kind::Connection, "", {"blank"}, {"Carried"}, {}}, ""},
+        {"entry not in the vault", {Kind::Connection, "", {"gone"}, {"Carried"}, {}}, "Carried"},
+        {"no id", {Kind::Connection, "", {}, {"Carried"}, {}}, "Carried"},
+        {"nothing carried", {Kind::Connection, "", {"gone"}, {}, {}}, ""},
+        {"file", {Kind::File, "ignored", {}, {}, "report.pdf"}, "report.pdf"},
+        {"other", {Kind::Other, "ignored", {}, {}, "x"}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KorvaneSendHelper::getAttachmentName(c.attachment, vault, translate), c.expected) << c.label;
+    }
+
+    EXPECT_EQ(KorvaneSendHelper::getAttachmentIcon(Kind::Connection)->codePoint, 0xEB19u);
+    EXPECT_EQ(KorvaneSendHelper::getAttachmentIcon(Kind::Password)->codePoint, 0xE950u);
+    EXPECT_EQ(KorvaneSendHelper::getAttachmentIcon(Kind::File)->codePoint, 0xE927u);
+    EXPECT_EQ(KorvaneSendHelper::getAttachmentIcon(Kind::File)->size, 18);
+    EXPECT_FALSE(KorvaneSendHelper::getAttachmentIcon(Kind::Other));
+
+    // A user of the space shows their avatar, drawn by the view.
+    EXPECT_FALSE(KorvaneSendHelper::getTypeIcon(SendEmailType::InApp, true));
+    EXPECT_EQ(KorvaneSendHelper::getTypeIcon(SendEmailType::InApp, false)->codePoint, 0xEAFFu);
+    EXPECT_EQ(KorvaneSendHelper::getTypeIcon(SendEmailType::KorvAccount, false)->codePoint, 0xED7Eu);
+    EXPECT_EQ(KorvaneSendHelper::getTypeIcon(SendEmailType::External, false)->codePoint, 0xE9DCu);
+    EXPECT_EQ(KorvaneSendHelper::getTypeIcon(SendEmailType::External, false)->size, 12);
+}
+
+TEST(KorvaneSendHelperTest, ExpiryTexts) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    FakeClock clock;
+    const QDateTime now = clock.currentDateTimeUtc();
+    EXPECT_EQ(KorvaneSendHelper::timeUntil(now.addSecs(3 * 3600), clock), "in 3 hours");
+    EXPECT_EQ(KorvaneSendHelper::timeUntil(now.addSecs(-2 * 86400), clock), "2 days ago");
+    EXPECT_EQ(KorvaneSendHelper::timeUntil(QDateTime(), clock), "");
+
+    EXPECT_EQ(KorvaneSendHelper::getTimeBeforeExpiration("fr_FR"), "24 hours");
+    EXPECT_EQ(QLocale().name(), QStringLiteral("fr_FR"));
+    QLocale::setDefault(previous);
 }
 
 }  // namespace

@@ -108,6 +108,8 @@ EnvironmentMap sharedEntries() {
         {"zarvix_client", std::string("Tessary")},
         {"zarvix_grant_type", std::string("urn:ietf:params:oauth:grant-type:device_code")},
         {"release_notes_url", std::string("https://korvane.com/data/ZovidizoVuvarorChangeHistoryUpdate.htm")},
+        {"korvane_send_eu", std::string("https://send.korvane.eu")},
+        {"logo_service_url", std::string("https://logo.korvane.com")},
     };
 }
 

@@ -28,7 +28,9 @@ using EnvironmentMap = std::map<std::string, ConfigurationValue, std::less<>>;
 // "oidc_client_id", "oidc_scopes" (list), "cloud_base_url", "cloud_portal_url",
 // "pwned_url", "zarvix_scopes", "zarvix_redirect_url", "zarvix_authorize_url",
 // "zarvix_token_url", "zarvix_client_id", "zarvix_client", "zarvix_grant_type",
-// "korvane_send", "release_notes_url", "support_chat_url". The "zarvix_"
+// "korvane_send", "korvane_send_eu" (the send service's France region),
+// "logo_service_url" (entry logos by domain), "release_notes_url",
+// "support_chat_url". The "zarvix_"
 // values are relative to an on-premises server's own address.
 //
 // Every endpoint (host, scheme and port) can be replaced, so that tests and
