@@ -890,13 +890,11 @@ void WDropdown::buildMenu() {
 }
 
 void WDropdown::openMenu() {
+    if (previewOnly) {
+        return;
+    }
     buildMenu();
-    const WSemanticColors& c = appTheme(this).colors;
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, toQColor(fill.value_or(c.backgroundBase)));
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, toQColor(c.textStrong));
-    panel->setPalette(palette);
+    stylePanel();
     if (selectAll != nullptr) {
         selectAll->setChecked(selected.contains(dropdown::allItemsValue));
     }
@@ -928,6 +926,29 @@ void WDropdown::openMenu() {
     Q_EMIT menuStateChanged(true);
 }
 
+QWidget* WDropdown::menuPreview(int width, const QString& highlighted) {
+    buildMenu();
+    panel->setObjectName(QStringLiteral("dropdownMenuPreview"));
+    stylePanel();
+    refreshLines();
+    fade->setValue(1);
+    list->setCurrentIndex(lineIndex(highlighted));
+    const int limit = variant == WDropdownKind::remoteSearch ? remoteMenuMaxHeight : menuMaxHeight;
+    const int top = search != nullptr ? search->parentWidget()->sizeHint().height() : 0;
+    panel->setFixedSize(width, std::min(limit, top + model->contentHeight() + 2));
+    previewOnly = true;
+    return panel;
+}
+
+void WDropdown::stylePanel() {
+    const WSemanticColors& c = appTheme(this).colors;
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, toQColor(fill.value_or(c.backgroundBase)));
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, toQColor(c.textStrong));
+    panel->setPalette(palette);
+}
+
 void WDropdown::closeMenu(bool notify) {
     if (!isMenuOpen()) {
         return;
@@ -949,7 +970,7 @@ void WDropdown::closeMenu(bool notify) {
 }
 
 void WDropdown::resizeMenu() {
-    if (!panel) {
+    if (!panel || previewOnly) {
         return;
     }
     // As wide as the face; as tall as its lines up to the maximum.

@@ -146,6 +146,10 @@ public:
     // the all-entries chip), and the chip area.
     QStringList chipValues() const;
     QWidget* chipArea() const;
+    // The gallery's picture of the open menu: the menu with its lines fully
+    // faded in and `highlighted` as the current line, handed to the caller to
+    // lay out beside the field instead of in the overlay.
+    QWidget* menuPreview(int width, const QString& highlighted = {});
     // Removes one chip as its delete button does.
     void removeChip(const QString& value);
 
@@ -183,6 +187,7 @@ private:
     bool searchFlag() const;
     void resizeMenu();
     void refreshTitle();
+    void stylePanel();
     double pulseProgress() const;
     void startPulse();
     void settlePulse();
@@ -191,6 +196,7 @@ private:
     QString labelText;
     bool required = false;
     bool fieldEnabled = true;
+    bool previewOnly = false;
     std::vector<WDropdownMenuEntry> menuEntries;
     std::optional<std::vector<WDropdownMenuEntry>> allEntries;
     std::vector<int> filteredRows;
