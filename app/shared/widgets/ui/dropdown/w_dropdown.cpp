@@ -239,7 +239,8 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_Hover);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 0, withGlyph ? 16 + 16 + 4 : 16, 0);
+        // One pixel above and below keeps the border clear of the content.
+        row->setContentsMargins(12, 1, withGlyph ? 16 + 16 + 4 : 16, 1);
         row->setSpacing(0);
     }
 
@@ -353,7 +354,7 @@ public:
         setObjectName(QStringLiteral("chip_") + value);
         setToolTip(tooltip);
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(8, 2, 4, 2);
+        row->setContentsMargins(8, 2, 2, 2);
         row->setSpacing(4);
         if (glyph) {
             auto* icon = new QLabel(glyphText(*glyph), this);
@@ -366,6 +367,7 @@ public:
         auto* close = new WIconButton(
             glyphs::close, [remove, value] { remove(value); }, 12, std::nullopt, translated("lblRemove"), this);
         close->setObjectName(QStringLiteral("chipRemove"));
+        close->setFixedSize(20, 20);
         row->addWidget(close);
     }
 
@@ -395,20 +397,31 @@ public:
         flow = new FlowLayout(holder, 4, 4);
         flow->setContentsMargins(0, 5, 0, 5);
         setWidget(holder);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // setWidget fills the holder's background: the face's box shows through.
+        holder->setAutoFillBackground(false);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
     FlowLayout* chips() const { return flow; }
     void setFloor(int minimumHeight) { floor = minimumHeight; }
-    void fit() {
-        const int width = std::max(viewport()->width(), 60);
-        const int wanted = flow->heightForWidth(width);
-        setFixedHeight(std::clamp(wanted, floor, WDropdown::chipAreaMaxHeight));
+    // The height for a width goes through the layouts, so that the face
+    // grows with its chips in the same pass that gives it its width.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        int available = std::max(width, 60);
+        int wanted = flow->heightForWidth(available);
+        if (wanted > WDropdown::chipAreaMaxHeight) {
+            available -= verticalScrollBar()->sizeHint().width();
+            wanted = flow->heightForWidth(available);
+        }
+        return std::clamp(wanted, floor, WDropdown::chipAreaMaxHeight);
     }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QScrollArea::resizeEvent(event);
-        fit();
+    QSize sizeHint() const override { return {120, heightForWidth(std::max(width(), 120))}; }
+    QSize minimumSizeHint() const override { return {60, floor}; }
+    void fit() {
+        widget()->updateGeometry();
+        updateGeometry();
     }
 
 private:
@@ -472,7 +485,6 @@ void WDropdown::buildFace() {
         faceField->setFrame(false);
         faceField->setFont(kitTextFont(14));
         faceField->setAttribute(Qt::WA_TranslucentBackground);
-        faceField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
         faceField->installEventFilter(this);
         faceBox->row()->addWidget(faceField);
         faceBox->setFocusProxy(faceField);
@@ -728,6 +740,12 @@ bool WDropdown::faceShowsHint() const {
 }
 
 void WDropdown::refreshFace() {
+    if (faceField != nullptr) {
+        const WSemanticColors& c = appTheme(this).colors;
+        faceField->setStyleSheet(
+            QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
+                .arg(toQColor(fieldEnabled ? c.textStrong : c.textDisabled).name(QColor::HexArgb)));
+    }
     const bool clickable = fieldEnabled && !(variant == WDropdownKind::singleSelect && busy);
     faceBox->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
     faceBox->update();
@@ -782,6 +800,9 @@ void WDropdown::refreshChips() {
         }
     }
     area->fit();
+    faceBox->layout()->invalidate();
+    faceBox->updateGeometry();
+    updateGeometry();
     // The chips may have wrapped onto another line: the menu follows the face.
     resizeMenu();
 }
@@ -1260,6 +1281,7 @@ void WDropdown::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
         refreshTitle();
+        refreshFace();
     }
 }
 

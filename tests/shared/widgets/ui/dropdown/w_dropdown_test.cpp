@@ -313,7 +313,7 @@ TEST_F(DropdownTest, ChipsWrapAndScrollPast120Pixels) {
         values.append(QString::number(i));
     }
     WDropdown* dropdown = makeMulti(entries, values);
-    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(dropdown->chipValues().size(), 20);
     EXPECT_EQ(dropdown->chipArea()->height(), WDropdown::chipAreaMaxHeight);
     EXPECT_GT(static_cast<QScrollArea*>(dropdown->chipArea())->verticalScrollBar()->maximum(), 0);
