@@ -61,6 +61,7 @@ struct MenuLine {
     Kind kind = Kind::entry;
     int source = -1;  // entry or result index
     QString key;
+    QString value;
     QString text;
     QString secondText;
     QString tooltip;
@@ -83,6 +84,17 @@ public:
         beginResetModel();
         lines = std::move(next);
         endResetModel();
+    }
+    // New ticks in place: the list keeps its scroll position and current line.
+    void setTicks(const QStringList& selected) {
+        for (auto& l : lines) {
+            if (l.checkBox) {
+                l.ticked = isTicked(selected, l.value);
+            }
+        }
+        if (!lines.empty()) {
+            Q_EMIT dataChanged(index(0), index(rowCount() - 1), {Qt::CheckStateRole});
+        }
     }
     const MenuLine* line(int row) const {
         return row >= 0 && row < rowCount() ? &lines[static_cast<std::size_t>(row)] : nullptr;
@@ -523,6 +535,7 @@ void WDropdown::refreshTitle() {
 
 void WDropdown::setEntries(std::vector<WDropdownMenuEntry> entries) {
     menuEntries = std::move(entries);
+    searchIndex = buildSearchIndex(menuEntries);
     entriesSet = true;
     switch (variant) {
         case WDropdownKind::singleSelect:
@@ -651,7 +664,9 @@ void WDropdown::setSelectedValues(const QStringList& values) {
         selectAll->setChecked(selected.contains(dropdown::allItemsValue));
     }
     refreshChips();
-    refreshLines();
+    if (model != nullptr) {
+        model->setTicks(selected);
+    }
 }
 
 void WDropdown::setAllEntriesMessage(const QString& messageKey) {
@@ -820,7 +835,9 @@ void WDropdown::toggleMenu() {
         return;
     }
     if (variant == WDropdownKind::singleSelect || variant == WDropdownKind::multiSelect) {
-        runFilter({});
+        // Every entry again; the lines are built once, when the menu opens.
+        filteredRows = filterDropdownEntries(searchIndex, {}, searchFlag());
+        Q_EMIT filtered();
         if (search != nullptr) {
             const QSignalBlocker quiet(search);
             search->clear();
@@ -830,7 +847,8 @@ void WDropdown::toggleMenu() {
         closeMenu(true);
     } else {
         if (variant == WDropdownKind::inlineSearch) {
-            runFilter(faceField->text());
+            filteredRows = filterDropdownEntries(searchIndex, faceField->text(), searchFlag());
+            Q_EMIT filtered();
         }
         openMenu();
     }
@@ -1019,7 +1037,7 @@ void WDropdown::scheduleFilter(const QString& query) {
 }
 
 void WDropdown::runFilter(const QString& query) {
-    filteredRows = filterDropdownEntries(menuEntries, query, searchFlag());
+    filteredRows = filterDropdownEntries(searchIndex, query, searchFlag());
     refreshLines();
     Q_EMIT filtered();
 }
@@ -1074,13 +1092,14 @@ void WDropdown::refreshLines() {
                 line.kind = MenuLine::Kind::separator;
                 line.indented = entry.indentedDivider;
             } else {
-                line.text = entry.shownLabel();
+                line.text = searchIndex.shown[static_cast<std::size_t>(index)];
                 line.bold = entry.isTitle();
                 line.glyph = entry.leadingGlyph;
                 line.enabled = entry.enabled;
                 line.tooltip = entry.tooltipMessage;
                 if (multi) {
                     const QString value = entry.value.toString();
+                    line.value = value;
                     line.checkBox = !value.isEmpty() && !entry.isTitle();
                     line.ticked = isTicked(selected, value);
                 }

@@ -199,6 +199,7 @@ private:
     bool previewOnly = false;
     std::vector<WDropdownMenuEntry> menuEntries;
     std::optional<std::vector<WDropdownMenuEntry>> allEntries;
+    DropdownSearchIndex searchIndex;
     std::vector<int> filteredRows;
     bool entriesSet = false;
     QVariant current;

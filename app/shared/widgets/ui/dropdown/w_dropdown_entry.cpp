@@ -62,19 +62,37 @@ std::vector<WDropdownMenuEntry> entriesFromItems(const std::vector<DropdownValue
     return entries;
 }
 
-std::vector<int> filterDropdownEntries(const std::vector<WDropdownMenuEntry>& entries, const QString& query,
-                                       bool searchEnabled) {
+DropdownSearchIndex buildSearchIndex(const std::vector<WDropdownMenuEntry>& entries) {
+    DropdownSearchIndex index;
+    index.shown.reserve(entries.size());
+    index.lowerRaw.reserve(entries.size());
+    index.lowerShown.reserve(entries.size());
+    for (const auto& entry : entries) {
+        index.shown.push_back(entry.shownLabel());
+        index.lowerRaw.push_back(entry.label.toLower());
+        index.lowerShown.push_back(index.shown.back().toLower());
+    }
+    return index;
+}
+
+std::vector<int> filterDropdownEntries(const DropdownSearchIndex& index, const QString& query, bool searchEnabled) {
+    const int count = static_cast<int>(index.shown.size());
     std::vector<int> kept;
-    kept.reserve(entries.size());
+    kept.reserve(index.shown.size());
     const bool all = !searchEnabled || query.isEmpty();
     const QString needle = query.toLower();
-    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-        const auto& entry = entries[static_cast<std::size_t>(i)];
-        if (all || entry.label.toLower().contains(needle) || entry.shownLabel().toLower().contains(needle)) {
+    for (int i = 0; i < count; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (all || index.lowerRaw[at].contains(needle) || index.lowerShown[at].contains(needle)) {
             kept.push_back(i);
         }
     }
     return kept;
+}
+
+std::vector<int> filterDropdownEntries(const std::vector<WDropdownMenuEntry>& entries, const QString& query,
+                                       bool searchEnabled) {
+    return filterDropdownEntries(buildSearchIndex(entries), query, searchEnabled);
 }
 
 bool isTicked(const QStringList& selected, const QString& value) {

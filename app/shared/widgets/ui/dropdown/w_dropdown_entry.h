@@ -67,6 +67,17 @@ inline bool effectiveSearchFlag(std::size_t entryCount, bool searchEnabled) {
     return entryCount >= 2 && searchEnabled;
 }
 
+// The lower-cased raw and translated labels of a list of entries, made once
+// per list so that each keystroke only compares.
+struct DropdownSearchIndex {
+    std::vector<QString> shown;  // as shown (translated, headings upper-cased)
+    std::vector<QString> lowerRaw;
+    std::vector<QString> lowerShown;
+};
+DropdownSearchIndex buildSearchIndex(const std::vector<WDropdownMenuEntry>& entries);
+std::vector<int> filterDropdownEntries(const DropdownSearchIndex& index, const QString& query,
+                                       bool searchEnabled = true);
+
 // Indexes of the entries the search lets through, in entry order: all when
 // search is off or the query is empty; else those whose lower-cased
 // translated or raw label contains the lower-cased query (no trimming, no

@@ -96,6 +96,11 @@ TEST_F(DropdownTest, MultiSelectTicksReportTheListAndKeepTheMenuOpen) {
 
     clickLine(dropdown, QStringLiteral("wdropdown_option_B"));
     EXPECT_EQ(reports.last()[0].toStringList(), list({"A", "C"}));
+    // The ticks change in place: the line just used stays the current one.
+    EXPECT_EQ(dropdown->menuList()->currentIndex(), dropdown->lineIndex(QStringLiteral("wdropdown_option_B")));
+    EXPECT_EQ(dropdown->menuList()->model()->data(dropdown->lineIndex(QStringLiteral("wdropdown_option_B")),
+                                                  Qt::CheckStateRole),
+              QVariant(Qt::Unchecked));
     EXPECT_EQ(dropdown->chipValues(), list({"A", "C"}));
 }
 
