@@ -826,6 +826,18 @@ void WDropdown::removeChip(const QString& value) {
     Q_EMIT selectionChanged(removedChipSelection(chipEntries(), selected, value));
 }
 
+QListView* WDropdown::menuList() const {
+    return list;
+}
+
+QLineEdit* WDropdown::searchField() const {
+    return search;
+}
+
+QCheckBox* WDropdown::selectAllBox() const {
+    return selectAll;
+}
+
 bool WDropdown::isMenuOpen() const {
     return panel && panel->isVisible();
 }

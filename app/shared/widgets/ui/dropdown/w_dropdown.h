@@ -126,9 +126,9 @@ public:
     void toggleMenu();
     // The menu's parts while it exists.
     QWidget* menu() const { return panel; }
-    QListView* menuList() const { return list; }
-    QLineEdit* searchField() const { return search; }
-    QCheckBox* selectAllBox() const { return selectAll; }
+    QListView* menuList() const;
+    QLineEdit* searchField() const;
+    QCheckBox* selectAllBox() const;
     // The keys ("wdropdown_option_" + value) of the lines shown, in order; an
     // inert line (no results, hint, loading) shows as its text key.
     QStringList shownLineKeys() const;
@@ -225,9 +225,10 @@ private:
     QWidget* trailing = nullptr;
     QWidget* split = nullptr;
     QPointer<QWidget> panel;
-    QListView* list = nullptr;
-    QLineEdit* search = nullptr;
-    QCheckBox* selectAll = nullptr;
+    // The menu's parts live in the overlay host and go with the window.
+    QPointer<QListView> list;
+    QPointer<QLineEdit> search;
+    QPointer<QCheckBox> selectAll;
     WDropdownMenuModel* model = nullptr;
     ClickOutsideGroup* outside = nullptr;
     KitAnimation* fade = nullptr;

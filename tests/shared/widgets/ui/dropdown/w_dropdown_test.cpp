@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -41,6 +42,11 @@ std::vector<WDropdownMenuEntry> abc() {
 }
 
 QCoro::Task<std::vector<WDropdownRemoteResult>> answerWith(std::vector<WDropdownRemoteResult> results) {
+    co_return results;
+}
+
+QCoro::Task<std::vector<WDropdownRemoteResult>> answerLater(Clock& clock, std::vector<WDropdownRemoteResult> results) {
+    co_await clock.sleep(1s);
     co_return results;
 }
 
@@ -350,6 +356,50 @@ TEST_F(DropdownTest, TheMenuIsAsWideAsTheFaceAndLinesCarryTheirKeys) {
     // A click outside closes the menu.
     QTest::mouseClick(&scope, Qt::LeftButton, {}, QPoint(400, 480));
     EXPECT_FALSE(dropdown->isMenuOpen());
+}
+
+TEST_F(DropdownTest, AFieldGoneWhileItsMenuIsOpenOrItsSearchRunsLeavesNothingBehind) {
+    WDropdown* single = make(WDropdownKind::singleSelect);
+    single->setEntries(abc());
+    single->toggleMenu();
+    QPointer<QWidget> menu = single->menu();
+    ASSERT_TRUE(menu);
+    delete single;
+    EXPECT_FALSE(menu);
+
+    auto* remote = new WDropdown(WDropdownKind::remoteSearch, &scope);
+    layout->addWidget(remote);
+    remote->show();
+    int answers = 0;
+    remote->setRemoteSearch([&](QString) {
+        ++answers;
+        return answerLater(clock, {{QStringLiteral("Late"), QStringLiteral("late.example"), {}, false}});
+    });
+    QTest::keyClicks(remote->textField(), QStringLiteral("lat"));
+    clock.advance(500ms);
+    EXPECT_EQ(remote->remoteState(), RemoteSearchMenuState::loading);
+    delete remote;
+    clock.advance(1s);  // the answer arrives for a field that is gone
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, 1);
+}
+
+TEST_F(DropdownTest, AnOlderRemoteAnswerDoesNotReplaceANewerOne) {
+    WDropdown* remote = make(WDropdownKind::remoteSearch);
+    remote->setRemoteSearch([&](QString query) {
+        const bool slow = query == QLatin1String("abc");
+        std::vector<WDropdownRemoteResult> results{{query, QStringLiteral("x.example"), {}, false}};
+        return slow ? answerLater(clock, results) : answerWith(results);
+    });
+    QTest::keyClicks(remote->textField(), QStringLiteral("abc"));
+    clock.advance(500ms);
+    QTest::keyClicks(remote->textField(), QStringLiteral("d"));
+    clock.advance(500ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(remote->shownLineKeys(), list({"wdropdown_option_abcd"}));
+    clock.advance(1s);  // "abc" answers last
+    QCoreApplication::processEvents();
+    EXPECT_EQ(remote->shownLineKeys(), list({"wdropdown_option_abcd"}));
 }
 
 }  // namespace
