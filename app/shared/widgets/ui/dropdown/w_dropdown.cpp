@@ -142,8 +142,8 @@ namespace {
 
 class MenuDelegate : public QStyledItemDelegate {
 public:
-    MenuDelegate(WDropdown* owner, WDropdownMenuModel* lines)
-        : QStyledItemDelegate(owner), dropdown(owner), model(lines) {}
+    MenuDelegate(WDropdown* owner, WDropdownMenuModel* lines, QObject* parent)
+        : QStyledItemDelegate(parent), dropdown(owner), model(lines) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const MenuLine* l = model->line(index.row());
@@ -687,6 +687,23 @@ void WDropdown::setOnRemoteChosen(std::function<void(const WDropdownRemoteResult
     remoteChosen = std::move(chosen);
 }
 
+void WDropdown::setFilterChips(QList<QWidget*> views) {
+    filterChips.clear();
+    for (QWidget* chip : views) {
+        chip->setParent(this);
+        chip->hide();
+        filterChips.append(chip);
+    }
+    // The menu is made again with the new row the next time it opens.
+    if (panel && !isMenuOpen() && !previewOnly) {
+        delete panel.data();
+        delete outside;
+        outside = nullptr;
+        model = nullptr;
+        chipsRow = nullptr;
+    }
+}
+
 void WDropdown::setDense(bool isDense) {
     dense = isDense;
     if (auto* area = dynamic_cast<ChipArea*>(chips)) {
@@ -913,6 +930,21 @@ void WDropdown::buildMenu() {
         row->addWidget(search, 1);
         column->addWidget(top);
     }
+    if (!filterChips.isEmpty()) {
+        chipsRow = new QWidget(frame);
+        chipsRow->setObjectName(QStringLiteral("dropdownFilterChips"));
+        auto* row = new QHBoxLayout(chipsRow);
+        row->setContentsMargins(8, 4, 8, 2);
+        row->setSpacing(4);
+        for (const QPointer<QWidget>& chip : filterChips) {
+            if (chip) {
+                row->addWidget(chip);
+                chip->show();
+            }
+        }
+        row->addStretch(1);
+        column->addWidget(chipsRow);
+    }
     list = new QListView(frame);
     list->setObjectName(QStringLiteral("dropdownList"));
     list->setFrameShape(QFrame::NoFrame);
@@ -922,9 +954,9 @@ void WDropdown::buildMenu() {
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);
-    model = new WDropdownMenuModel(this);
+    model = new WDropdownMenuModel(frame);
     list->setModel(model);
-    list->setItemDelegate(new MenuDelegate(this, model));
+    list->setItemDelegate(new MenuDelegate(this, model.data(), list.data()));
     list->installEventFilter(this);
     connect(list, &QListView::clicked, this, [this](const QModelIndex& index) { activateLine(index.row()); });
     column->addWidget(list, 1);
@@ -985,7 +1017,8 @@ QWidget* WDropdown::menuPreview(int width, const QString& highlighted) {
     fade->setValue(1);
     list->setCurrentIndex(lineIndex(highlighted));
     const int limit = variant == WDropdownKind::remoteSearch ? remoteMenuMaxHeight : menuMaxHeight;
-    const int top = search != nullptr ? search->parentWidget()->sizeHint().height() : 0;
+    const int top = (search != nullptr ? search->parentWidget()->sizeHint().height() : 0) +
+                    (chipsRow != nullptr ? chipsRow->sizeHint().height() : 0);
     panel->setFixedSize(width, std::min(limit, top + model->contentHeight() + 2));
     previewOnly = true;
     return panel;
@@ -1030,6 +1063,9 @@ void WDropdown::resizeMenu() {
     int top = 0;
     if (search != nullptr) {
         top = search->parentWidget()->sizeHint().height();
+    }
+    if (chipsRow != nullptr) {
+        top += chipsRow->sizeHint().height();
     }
     const int lines = model != nullptr ? model->contentHeight() : 0;
     panel->setFixedHeight(std::min(limit, top + lines + 2));

@@ -106,6 +106,9 @@ public:
     void setOnRemoteChosen(std::function<void(const WDropdownRemoteResult&)> chosen);
     RemoteSearchMenuState remoteState() const { return remote; }
 
+    // Views shown in one row at the top of the menu (taken over by the menu).
+    void setFilterChips(QList<QWidget*> views);
+
     void setDense(bool dense);
     void setFillColor(std::optional<WColor> color);
     // A view after the face (12 apart) and a view joined to its right edge;
@@ -197,6 +200,8 @@ private:
     bool required = false;
     bool fieldEnabled = true;
     bool previewOnly = false;
+    QList<QPointer<QWidget>> filterChips;
+    QWidget* chipsRow = nullptr;
     std::vector<WDropdownMenuEntry> menuEntries;
     std::optional<std::vector<WDropdownMenuEntry>> allEntries;
     DropdownSearchIndex searchIndex;
@@ -229,7 +234,7 @@ private:
     QPointer<QListView> list;
     QPointer<QLineEdit> search;
     QPointer<QCheckBox> selectAll;
-    WDropdownMenuModel* model = nullptr;
+    QPointer<WDropdownMenuModel> model;
     ClickOutsideGroup* outside = nullptr;
     KitAnimation* fade = nullptr;
     KitAnimation* pulse = nullptr;

@@ -358,6 +358,22 @@ TEST_F(DropdownTest, TheMenuIsAsWideAsTheFaceAndLinesCarryTheirKeys) {
     EXPECT_FALSE(dropdown->isMenuOpen());
 }
 
+TEST_F(DropdownTest, FilterChipsSitAboveTheLinesAndStayOutOfTheSearch) {
+    WDropdown* dropdown = make(WDropdownKind::singleSelect);
+    dropdown->setSearchEnabled(true);
+    dropdown->setEntries(abc());
+    dropdown->toggleMenu();
+    dropdown->toggleMenu();
+    auto* chip = new QLabel(QStringLiteral("Recent"));
+    dropdown->setFilterChips({chip});
+    dropdown->toggleMenu();
+    ASSERT_TRUE(dropdown->isMenuOpen());
+    EXPECT_TRUE(dropdown->menu()->isAncestorOf(chip));
+    EXPECT_TRUE(chip->isVisible());
+    EXPECT_LT(chip->mapTo(dropdown->menu(), QPoint()).y(), dropdown->menuList()->mapTo(dropdown->menu(), QPoint()).y());
+    EXPECT_EQ(dropdown->shownLineKeys().size(), 3);
+}
+
 TEST_F(DropdownTest, AFieldGoneWhileItsMenuIsOpenOrItsSearchRunsLeavesNothingBehind) {
     WDropdown* single = make(WDropdownKind::singleSelect);
     single->setEntries(abc());
