@@ -163,6 +163,8 @@ QWidget* kitDropdownsSection(QWidget* parent) {
     all->addWidget(everything);
     all->addStretch(1);
     second->addStretch(1);
+    // The row's height is taken before the chips wrap: room for the open menu.
+    second->parentWidget()->setMinimumHeight(140 + multi->menu()->height());
     return section;
 }
 

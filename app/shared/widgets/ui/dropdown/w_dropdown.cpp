@@ -357,6 +357,26 @@ private:
 
 namespace {
 
+// The open menu's panel: its fill (the palette's window colour) with a thin
+// outline, so that it stands apart from a page of the same colour.
+class MenuFrame : public QWidget {
+public:
+    // Coloured by `owner`'s theme: the panel itself sits in the overlay.
+    explicit MenuFrame(QWidget* owner) : field(owner) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(toQColor(appTheme(field).colors.borderDefault), 1));
+        painter.setBrush(palette().color(QPalette::Window));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+
+private:
+    QPointer<QWidget> field;
+};
+
 // One removable chip of the multi-select face.
 class Chip : public QWidget {
 public:
@@ -887,10 +907,8 @@ void WDropdown::buildMenu() {
     if (panel) {
         return;
     }
-    auto* frame = new QWidget;
+    auto* frame = new MenuFrame(this);
     frame->setObjectName(QStringLiteral("dropdownMenu"));
-    frame->setAttribute(Qt::WA_StyledBackground, true);
-    frame->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);

@@ -132,6 +132,26 @@ TEST_F(DropdownTest, SelectAllUnderAFilterReportsEveryValue) {
     EXPECT_EQ(dropdown->shownLineKeys().size(), 3);
 }
 
+TEST_F(DropdownTest, MultiSelectLineEdgeCases) {
+    WDropdown* dropdown = makeMulti({entry("A", "Alpha"), entry("", "No value"), entry("D", "Delta", false)});
+    QSignalSpy reports(dropdown, &WDropdown::selectionChanged);
+    dropdown->toggleMenu();
+    QAbstractItemModel* lines = dropdown->menuList()->model();
+    // An empty value has no check box; a disabled line keeps its box.
+    EXPECT_FALSE(lines->data(dropdown->lineIndex(QStringLiteral("wdropdown_option_")), Qt::CheckStateRole).isValid());
+    EXPECT_TRUE(lines->data(dropdown->lineIndex(QStringLiteral("wdropdown_option_D")), Qt::CheckStateRole).isValid());
+    clickLine(dropdown, QStringLiteral("wdropdown_option_D"));
+    EXPECT_TRUE(reports.isEmpty());
+
+    // A new entries list while a search is typed keeps the search.
+    QTest::keyClicks(dropdown->searchField(), QStringLiteral("al"));
+    clock.advance(250ms);
+    dropdown->setEntries({entry("A", "Alpha"), entry("L", "Lambda"), entry("O", "Omega")});
+    EXPECT_EQ(dropdown->searchField()->text(), QStringLiteral("al"));
+    EXPECT_EQ(dropdown->shownLineKeys(), list({"wdropdown_option_A"}));
+    EXPECT_TRUE(dropdown->isMenuOpen());
+}
+
 TEST_F(DropdownTest, TypingWithinTheDebounceFiltersOnceByTheWholeText) {
     WDropdown* dropdown = make(WDropdownKind::singleSelect);
     dropdown->setSearchEnabled(true);
