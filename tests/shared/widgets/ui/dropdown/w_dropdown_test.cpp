@@ -258,6 +258,30 @@ TEST_F(DropdownTest, SingleSelectEdgeCases) {
     EXPECT_EQ(dropdown->faceText(), QStringLiteral("One"));
 }
 
+TEST_F(DropdownTest, FieldEdgeCases) {
+    WDropdown* dropdown = make(WDropdownKind::singleSelect);
+    // No label: no title row. No entries: the menu holds the no-results line.
+    EXPECT_FALSE(dropdown->titleLabel()->isVisible());
+    dropdown->toggleMenu();
+    EXPECT_EQ(dropdown->shownLineKeys(), list({"lblNoResultsFound"}));
+    dropdown->toggleMenu();
+
+    // Items count only while no entries are set; a choice without a name
+    // becomes an entry with an empty label.
+    dropdown->setItems({DropdownValue(std::nullopt, "7"), DropdownValue("Eight", "8")});
+    ASSERT_EQ(dropdown->entries().size(), 2u);
+    EXPECT_EQ(dropdown->entries()[0].label, QString());
+    dropdown->setEntries(abc());
+    dropdown->setItems({DropdownValue("Nine", "9")});
+    EXPECT_EQ(dropdown->entries().size(), 3u);
+
+    // A disabled field shows the basic cursor and never opens.
+    dropdown->setFieldEnabled(false);
+    EXPECT_EQ(dropdown->face()->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseClick(dropdown->face(), Qt::LeftButton);
+    EXPECT_FALSE(dropdown->isMenuOpen());
+}
+
 TEST_F(DropdownTest, LoadingFieldIgnoresTapsAndSettlesToFullOpacity) {
     WDropdown* dropdown = make(WDropdownKind::singleSelect);
     dropdown->setEntries(abc());
