@@ -2,6 +2,7 @@
 
 #include "shared/theme/extensions/text_styles.h"
 #include "shared/theme/korvane_style.h"
+#include "shared/widgets/gallery/gallery_cards.h"
 #include "shared/widgets/gallery/gallery_kit.h"
 
 #include <QApplication>
@@ -284,6 +285,12 @@ QWidget* pageContent(const QString& page, QWidget* parent) {
     } else if (page == QLatin1String("placeholders")) {
         layout->addWidget(new Heading(QStringLiteral("Placeholders, motion and painters"), content));
         layout->addWidget(kitPlaceholdersSection(content));
+    } else if (page == QLatin1String("dropdowns")) {
+        layout->addWidget(new Heading(QStringLiteral("Dropdowns"), content));
+        layout->addWidget(kitDropdownsSection(content));
+    } else if (page == QLatin1String("empty-states")) {
+        layout->addWidget(new Heading(QStringLiteral("Empty states, cards and small views"), content));
+        layout->addWidget(kitEmptyStatesSection(content));
     } else if (page == QLatin1String("popups")) {
         layout->addWidget(new Heading(QStringLiteral("Popups: menu, tooltips and callouts"), content));
         layout->addWidget(kitPopupsSection(content));
@@ -311,8 +318,9 @@ QWidget* pageWith(const QString& page, ThemeScope* first, ThemeScope* second, QW
 }  // namespace
 
 QStringList galleryPageNames() {
-    return {QStringLiteral("theme"),  QStringLiteral("type"),   QStringLiteral("buttons"),
-            QStringLiteral("fields"), QStringLiteral("popups"), QStringLiteral("placeholders")};
+    return {QStringLiteral("theme"),     QStringLiteral("type"),        QStringLiteral("buttons"),
+            QStringLiteral("fields"),    QStringLiteral("popups"),      QStringLiteral("placeholders"),
+            QStringLiteral("dropdowns"), QStringLiteral("empty-states")};
 }
 
 QWidget* createGalleryPage(const QString& page, ProviderContainer& instance, QWidget* parent) {

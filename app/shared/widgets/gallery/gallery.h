@@ -20,7 +20,9 @@ namespace korvane {
 
 // "theme" (colour roles), "type" (type scale), "buttons" (kinds × sizes × states,
 // then the kit's own buttons), "fields" (text fields and input helpers),
-// "popups" (menu, tooltip card, callouts).
+// "popups" (menu, tooltip card, callouts), "placeholders", "dropdowns" (the
+// four dropdown variants) and "empty-states" (empty states, cards and small
+// views).
 QStringList galleryPageNames();
 
 // One page: two columns, each its own theme scope. Null for an unknown page.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <vector>
 
@@ -36,8 +38,13 @@ TEST_P(GalleryScreenshots, PageMatchesItsReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, GalleryScreenshots,
-                         testing::Values("theme", "type", "buttons", "fields", "popups", "placeholders"),
-                         [](const auto& pageCase) { return std::string(pageCase.param); });
+                         testing::Values("theme", "type", "buttons", "fields", "popups", "placeholders", "dropdowns",
+                                         "empty-states"),
+                         [](const auto& pageCase) {
+                             std::string name(pageCase.param);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST(GalleryScreenshot, ARoleWithTheWrongValueFailsTheCheck) {
     installApplicationTheme();
