@@ -388,8 +388,9 @@ QCoro::Task<http::PlainResponse> BusinessEntriesService::sendPut(const std::stri
     return put(path, createHttpRequestHeader(), body, std::move(options));
 }
 
-QCoro::Task<http::PlainResponse> BusinessEntriesService::sendDelete(const std::string& path) {
-    return deleteRequest(path, createHttpRequestHeader());
+QCoro::Task<http::PlainResponse> BusinessEntriesService::sendDelete(const std::string& path,
+                                                                    std::optional<std::string> body) {
+    return deleteRequest(path, createHttpRequestHeader(), std::move(body));
 }
 
 // --- Reading -----------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "business_entries_seams.h"
 
 #include "secret_bytes.h"
+#include "shared/core/business/api/access_request.h"
 #include "shared/core/business/api/entry.h"
 #include "shared/core/http/business_requests.h"
 #include "shared/core/models/entry/decrypted_entry.h"
@@ -193,13 +194,37 @@ public:
     QCoro::Task<std::vector<models::EntryState>> getEntryStates(
         std::optional<std::string> vaultId, std::optional<BusinessApplication> businessApp = std::nullopt);
 
+    // --- Check-out and temporary access ---
+
+    // The entry's new state, or none.
+    QCoro::Task<std::optional<models::EntryState>> checkoutEntry(std::string vaultId, business::Entry entry,
+                                                                 nlohmann::ordered_json body);
+    QCoro::Task<std::optional<models::EntryState>> checkinEntry(std::string vaultId, business::Entry entry,
+                                                                std::optional<std::string> targetUserId = std::nullopt);
+    // The server's per-entry results (a JSON array, unread), or none.
+    QCoro::Task<std::optional<nlohmann::ordered_json>> checkoutEntriesBatch(
+        std::string vaultId, std::vector<std::string> entryIds, std::optional<std::string> comment = std::nullopt,
+        std::optional<std::string> expirationDate = std::nullopt);
+    QCoro::Task<std::optional<nlohmann::ordered_json>> checkinEntriesBatch(std::string vaultId,
+                                                                           std::vector<std::string> entryIds);
+    // The requests read until the first unreadable one.
+    QCoro::Task<std::vector<business::TemporaryAccessRequest>> getTemporaryAccess(std::string vaultId,
+                                                                                  std::string entryId);
+    QCoro::Task<bool> temporaryAccess(std::string vaultId, business::TemporaryAccessRequest request);
+    QCoro::Task<bool> grantTemporaryAccess(std::string vaultId, business::TemporaryAccessRequest request);
+    QCoro::Task<bool> actionOnTemporaryAccessStatus(std::string vaultId, business::TemporaryAccessRequest request,
+                                                    bool approve);
+    QCoro::Task<bool> cancelTemporaryAccessStatus(std::string vaultId, std::string requestId);
+    QCoro::Task<bool> revokeTemporaryAccessStatus(std::string vaultId, std::string requestId);
+
 private:
     QCoro::Task<http::PlainResponse> sendGet(const std::string& path, const std::optional<BusinessApplication>& app);
     QCoro::Task<http::PlainResponse> sendPost(const std::string& path, const std::string& body,
                                               const std::optional<BusinessApplication>& app);
     QCoro::Task<http::PlainResponse> sendPut(const std::string& path, const std::string& body,
                                              const std::optional<BusinessApplication>& app);
-    QCoro::Task<http::PlainResponse> sendDelete(const std::string& path);
+    QCoro::Task<http::PlainResponse> sendDelete(const std::string& path,
+                                                std::optional<std::string> body = std::nullopt);
     QCoro::Task<EntriesResult> listEntries(std::string path, std::string failureText,
                                            std::optional<BusinessApplication> app, bool getRoot);
 
