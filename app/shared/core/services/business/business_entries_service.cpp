@@ -474,9 +474,13 @@ QCoro::Task<std::optional<DecryptedEntry>> BusinessEntriesService::fetchRootEntr
 QCoro::Task<std::vector<DecryptedEntry>> BusinessEntriesService::getFolders(std::string vaultId,
                                                                             BusinessApplication app) {
     const auto keys = deps.keys;
+    const auto alive = lifetime.guard();
     const http::PlainResponse response = co_await sendGet("/vaults/" + vaultId + "/Entries", app);
     if (response.statusCode == 200) {
         const SecretBytes key = co_await keys->getEncryptionKey(app);
+        if (!alive) {
+            co_return std::vector<DecryptedEntry>{};
+        }
         const auto body = json::parse(bodyView(response.body));
         if (!body || !body->is_array()) {
             throw EntriesFormatError("The entries answer is not a list");
@@ -492,7 +496,7 @@ QCoro::Task<std::vector<DecryptedEntry>> BusinessEntriesService::getFolders(std:
         foldersVaultId = vaultId;
     }
     // The folders of another vault are never handed out for this one.
-    if (foldersVaultId != vaultId) {
+    if (!alive || foldersVaultId != vaultId) {
         co_return std::vector<DecryptedEntry>{};
     }
     std::vector<DecryptedEntry> copy = folders;

@@ -16,9 +16,12 @@
 #include "secret_bytes.h"
 #include "shared/core/business/api/access_request.h"
 #include "shared/core/business/api/entry.h"
+#include "shared/core/business/api/vault.h"
 #include "shared/core/http/business_requests.h"
 #include "shared/core/models/entry/decrypted_entry.h"
 #include "shared/core/models/entry/entry_state.h"
+
+#include "runtime/lifetime.h"
 
 #include <QCoro/QCoroTask>
 
@@ -51,6 +54,12 @@ struct LightEntry {
 struct BatchedVaultEntries {
     std::map<std::string, std::vector<LightEntry>> lightEntries;
     std::map<std::string, std::vector<nlohmann::ordered_json>> rawJsonByVault;
+};
+
+// One vault of a grouped search answer with its entries (still encrypted).
+struct ParsedVaultResult {
+    std::string vaultId;
+    std::vector<business::Entry> entries;
 };
 
 // A body of the wrong JSON shape.
@@ -194,6 +203,24 @@ public:
     QCoro::Task<std::vector<models::EntryState>> getEntryStates(
         std::optional<std::string> vaultId, std::optional<BusinessApplication> businessApp = std::nullopt);
 
+    // --- Search ---
+
+    // The server search of a space, grouped by vault, read on the worker pool;
+    // vault roots are left out. Filing the results into the global-search
+    // model is the search manager's. Empty on any status but 200.
+    QCoro::Task<std::vector<ParsedVaultResult>> searchEntriesInSpace(std::string text, BusinessApplication app);
+    // Reader of the grouped answer; raises EntriesFormatError on a wrong shape
+    // (an item without ISO-8601 creation or change date among them).
+    static std::vector<ParsedVaultResult> parseSearchStreamedResponse(const QByteArray& body);
+    // The keyed search answer of the current space decrypted into
+    // `searchResults` (appended; vault roots left out).
+    QCoro::Task<void> searchAllVaults(std::string text, std::vector<business::Vault> vaults);
+    const std::vector<models::DecryptedEntry>& searchResults() const { return results; }
+    void clearSearchResults() { results.clear(); }
+    // Every entry of the vault, decrypted, without the root and shared
+    // templates (an entry of metadata type 2 is always kept).
+    QCoro::Task<std::vector<models::DecryptedEntry>> getEntriesForAdvancedSearch(std::optional<business::Vault> vault);
+
     // --- Check-out and temporary access ---
 
     // The entry's new state, or none.
@@ -232,6 +259,8 @@ private:
     // getFolders' last successful answer and the vault it belongs to.
     std::vector<models::DecryptedEntry> folders;
     std::optional<std::string> foldersVaultId;
+    std::vector<models::DecryptedEntry> results;
+    Lifetime lifetime;
 };
 
 }  // namespace korvane::services
