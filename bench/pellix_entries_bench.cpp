@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,13 +139,15 @@ std::vector<korvane::schema::Connection> readTexts(const std::vector<std::string
 void ReadOnlyInPool(benchmark::State& state) {
     const Vault& v = vault();
     for (auto _ : state) {
-        std::vector<QFuture<std::vector<korvane::schema::Connection>>> pending;
+        using Read = std::shared_ptr<std::vector<korvane::schema::Connection>>;
+        std::vector<QFuture<Read>> pending;
         for (std::size_t begin = 0; begin < kEntries; begin += kChunk) {
             const std::size_t end = std::min(kEntries, begin + kChunk);
-            pending.push_back(QtConcurrent::run(QThreadPool::globalInstance(),
-                                                [&v, begin, end]() { return readTexts(v.texts, begin, end); }));
+            pending.push_back(QtConcurrent::run(QThreadPool::globalInstance(), [&v, begin, end]() {
+                return std::make_shared<std::vector<korvane::schema::Connection>>(readTexts(v.texts, begin, end));
+            }));
         }
-        std::vector<std::vector<korvane::schema::Connection>> results;
+        std::vector<Read> results;
         for (auto& future : pending) {
             results.push_back(future.result());
         }

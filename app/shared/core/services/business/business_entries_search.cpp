@@ -128,20 +128,21 @@ QCoro::Task<std::vector<ParsedVaultResult>> BusinessEntriesService::searchEntrie
         std::vector<ParsedVaultResult> value;
         std::exception_ptr error;
     };
-    QFuture<Outcome> work = QtConcurrent::run(QThreadPool::globalInstance(), [body = response.body]() {
-        Outcome outcome;
+    // Behind a shared pointer: QFuture hands out copies of its result.
+    QFuture<std::shared_ptr<Outcome>> work = QtConcurrent::run(QThreadPool::globalInstance(), [body = response.body]() {
+        auto outcome = std::make_shared<Outcome>();
         try {
-            outcome.value = parseSearchStreamedResponse(body);
+            outcome->value = parseSearchStreamedResponse(body);
         } catch (...) {
-            outcome.error = std::current_exception();
+            outcome->error = std::current_exception();
         }
         return outcome;
     });
-    Outcome outcome = co_await work;
-    if (outcome.error) {
-        std::rethrow_exception(outcome.error);
+    const std::shared_ptr<Outcome> outcome = co_await work;
+    if (outcome->error) {
+        std::rethrow_exception(outcome->error);
     }
-    co_return std::move(outcome.value);
+    co_return std::move(outcome->value);
 }
 
 QCoro::Task<void> BusinessEntriesService::searchAllVaults(std::string text, std::vector<business::Vault> vaults) {

@@ -261,14 +261,19 @@ struct WorkerOutcome {
     }
 };
 
+// The outcome travels behind a shared pointer: QFuture hands out copies of
+// its result, and copying thousands of entries would land on the caller.
+template <typename T>
+using PoolFuture = QFuture<std::shared_ptr<WorkerOutcome<T>>>;
+
 template <typename T, typename F>
-QFuture<WorkerOutcome<T>> runInPool(F work) {
+PoolFuture<T> runInPool(F work) {
     return QtConcurrent::run(QThreadPool::globalInstance(), [work = std::move(work)]() mutable {
-        WorkerOutcome<T> outcome;
+        auto outcome = std::make_shared<WorkerOutcome<T>>();
         try {
-            outcome.value = work();
+            outcome->value = work();
         } catch (...) {
-            outcome.error = std::current_exception();
+            outcome->error = std::current_exception();
         }
         return outcome;
     });
@@ -590,7 +595,7 @@ QCoro::Task<std::vector<DecryptedEntry>> BusinessEntriesService::buildDecryptedE
         std::vector<DecryptedEntry> built;
         std::size_t dropped = 0;
     };
-    std::vector<QFuture<WorkerOutcome<ChunkResult>>> pending;
+    std::vector<PoolFuture<ChunkResult>> pending;
     for (std::size_t begin = 0; begin < shared->size(); begin += kDecryptionChunkSize) {
         const std::size_t count = std::min(kDecryptionChunkSize, shared->size() - begin);
         pending.push_back(runInPool<ChunkResult>([shared, sharedKey, index, begin, count]() {
@@ -603,8 +608,8 @@ QCoro::Task<std::vector<DecryptedEntry>> BusinessEntriesService::buildDecryptedE
     result.reserve(shared->size());
     std::size_t dropped = 0;
     for (auto& future : pending) {
-        WorkerOutcome<ChunkResult> outcome = co_await future;
-        ChunkResult chunk = outcome.take();
+        const std::shared_ptr<WorkerOutcome<ChunkResult>> outcome = co_await future;
+        ChunkResult chunk = outcome->take();
         dropped += chunk.dropped;
         std::move(chunk.built.begin(), chunk.built.end(), std::back_inserter(result));
     }
@@ -697,7 +702,7 @@ std::map<std::string, std::vector<Entry>> BusinessEntriesService::parseStreamedE
         }
     } else {
         using ChunkMap = std::map<std::string, std::vector<Entry>>;
-        std::vector<QFuture<WorkerOutcome<ChunkMap>>> pending;
+        std::vector<PoolFuture<ChunkMap>> pending;
         for (std::size_t begin = 0; begin < total; begin += kStreamedChunkSize) {
             const std::size_t end = std::min(total, begin + kStreamedChunkSize);
             pending.push_back(
@@ -705,7 +710,7 @@ std::map<std::string, std::vector<Entry>> BusinessEntriesService::parseStreamedE
         }
         for (auto& future : pending) {
             future.waitForFinished();
-            chunks.push_back(future.result().take());
+            chunks.push_back(future.result()->take());
         }
     }
     std::map<std::string, std::vector<Entry>> merged;
@@ -737,8 +742,8 @@ QCoro::Task<BatchedVaultEntries> BusinessEntriesService::fetchEntriesFromVaultsB
         }
         auto work =
             runInPool<BatchedVaultEntries>([body = response.body]() { return parseVaultEntriesResponseLight(body); });
-        WorkerOutcome<BatchedVaultEntries> outcome = co_await work;
-        BatchedVaultEntries batch = outcome.take();
+        const std::shared_ptr<WorkerOutcome<BatchedVaultEntries>> outcome = co_await work;
+        BatchedVaultEntries batch = outcome->take();
         for (auto& [vaultId, light] : batch.lightEntries) {
             merged.lightEntries[vaultId] = std::move(light);
         }
@@ -758,8 +763,8 @@ QCoro::Task<std::map<std::string, std::vector<Entry>>> BusinessEntriesService::f
     }
     auto work = runInPool<std::map<std::string, std::vector<Entry>>>(
         [body = response.body]() { return parseStreamedEntries(body); });
-    WorkerOutcome<std::map<std::string, std::vector<Entry>>> outcome = co_await work;
-    co_return outcome.take();
+    const std::shared_ptr<WorkerOutcome<std::map<std::string, std::vector<Entry>>>> outcome = co_await work;
+    co_return outcome->take();
 }
 
 QCoro::Task<void> BusinessEntriesService::getAllEntriesFromVaultsList(std::vector<std::string> vaultIds,
@@ -777,8 +782,8 @@ QCoro::Task<void> BusinessEntriesService::getAllEntriesFromVaultsList(std::vecto
     if (response.statusCode == 200) {
         auto work = runInPool<std::map<std::string, std::vector<Entry>>>(
             [body = response.body]() { return parseStreamedEntries(body); });
-        WorkerOutcome<std::map<std::string, std::vector<Entry>>> outcome = co_await work;
-        auto byVault = outcome.take();
+        const std::shared_ptr<WorkerOutcome<std::map<std::string, std::vector<Entry>>>> outcome = co_await work;
+        auto byVault = outcome->take();
         for (auto& [vaultId, entries] : byVault) {
             LogHelper::writeInLog("AutoSync refreshed entries for vault: " + vaultId, LogLevel::error);
             if (cache) {
