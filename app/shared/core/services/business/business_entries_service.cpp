@@ -7,6 +7,7 @@
 #include "schema/records/connection_meta_information.h"
 #include "shared/core/models/schema/enum_runtime.h"
 #include "shared/core/models/schema/record_text_reader.h"
+#include "shared/core/models/schema/schema_errors.h"
 #include "shared/core/utils/crypto/crypto_utils.h"
 #include "shared/helpers/log/log_helper.h"
 #include "shared/helpers/string_helper.h"
@@ -95,6 +96,15 @@ std::string toBase64(const Bytes& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())).toBase64().toStdString();
 }
 
+// A read error as the log may show it: a value the schema refuses is named by
+// its kind only, since it comes from decrypted content.
+std::string describeReadError(const std::exception& error) {
+    if (dynamic_cast<const schema::SchemaValueError*>(&error) != nullptr) {
+        return "a member holds a value the schema does not allow";
+    }
+    return error.what();
+}
+
 // Empty meta information and events where the content has none, and the
 // label key of the connection type.
 void finishConnection(DecryptedEntry& target, schema::Connection connection) {
@@ -114,7 +124,7 @@ void readConnection(DecryptedEntry& target, const OrderedJson& content, const st
     try {
         finishConnection(target, schema::Connection::fromJson(content));
     } catch (const std::exception& error) {
-        log("Error parsing connection for entry '" + name + "': " + error.what());
+        log("Error parsing connection for entry '" + name + "': " + describeReadError(error));
         target.connection = schema::Connection();
     }
 }
@@ -200,7 +210,7 @@ DecryptedEntry buildFromResult(const Entry& entry, BulkText decrypted, const Sta
             // that is no JSON object at all (corrupt).
             const auto parsed = json::parseOrdered(text);
             if (parsed && parsed->is_object()) {
-                log("Error parsing connection for entry '" + nameOf(entry, "null") + "': " + error.what());
+                log("Error parsing connection for entry '" + nameOf(entry, "null") + "': " + describeReadError(error));
                 built.connection = schema::Connection();
                 read = true;
             }
@@ -233,7 +243,7 @@ std::vector<DecryptedEntry> buildChunk(const Entry* first, std::size_t count, st
         try {
             built.push_back(buildFromResult(entry, decryptForBulk(entry, key), states, reader));
         } catch (const std::exception& error) {
-            log("Unexpected error processing entry '" + *entry.id + "': " + error.what());
+            log("Unexpected error processing entry '" + *entry.id + "': " + describeReadError(error));
             ++dropped;
         }
     }

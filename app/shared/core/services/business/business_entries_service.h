@@ -16,6 +16,7 @@
 #include "secret_bytes.h"
 #include "shared/core/business/api/access_request.h"
 #include "shared/core/business/api/entry.h"
+#include "shared/core/business/api/entry_requests.h"
 #include "shared/core/business/api/vault.h"
 #include "shared/core/http/business_requests.h"
 #include "shared/core/models/entry/decrypted_entry.h"
@@ -178,6 +179,21 @@ public:
                                              std::optional<std::string> value, int kind, bool isAdd = false);
     QCoro::Task<bool> deleteEntry(std::string vaultId, models::DecryptedEntry entry);
 
+    // The message's entries imported into the vault, or none.
+    QCoro::Task<std::optional<std::vector<business::Entry>>> importEntry(std::string vaultId, std::string sourceEntryId,
+                                                                         std::string messageId,
+                                                                         nlohmann::ordered_json entries);
+    // Puts a former version back as it is; the restored entry decrypted, or none.
+    QCoro::Task<std::optional<models::DecryptedEntry>> restoreEntryVersion(std::string vaultId,
+                                                                           business::Entry version);
+    QCoro::Task<std::optional<models::EntryState>> lockEntry(std::string vaultId, std::string entryId,
+                                                             nlohmann::ordered_json body);
+    QCoro::Task<std::optional<models::EntryState>> unlockEntry(std::string vaultId, std::string entryId,
+                                                               nlohmann::ordered_json body);
+    QCoro::Task<bool> flagAsBroken(std::string vaultId, business::Entry entry);
+    QCoro::Task<bool> removeBrokenFlag(std::string vaultId, models::DecryptedEntry entry);
+    QCoro::Task<bool> clearHistory(std::string vaultId, std::string entryId);
+
     // --- Hidden values, history ---
 
     // Reveals a protected value {"Data", "Type"}: plain text comes back as it
@@ -199,6 +215,14 @@ public:
     QCoro::Task<std::optional<std::string>> sendConnectionLogEntity(std::string vaultId,
                                                                     std::optional<std::string> entryId,
                                                                     nlohmann::ordered_json connectionLogEntity);
+    // Fills the entry's metadata keys from the server when one is missing.
+    QCoro::Task<void> getSetPasswordKey(business::Entry& entry, std::string vaultId);
+    QCoro::Task<std::optional<business::EntryPassword>> getEntryPasswordKeyWithPermission(std::string vaultId,
+                                                                                          std::string entryId);
+    // The entry's usage log, newest first, each line's details decrypted
+    // (none when they do not decrypt).
+    QCoro::Task<std::vector<business::Log>> getEntryLogs(std::string vaultId, std::string entryId);
+    QCoro::Task<std::optional<models::EntryState>> getEntryState(std::string vaultId, std::string entryId);
     QCoro::Task<std::vector<business::Entry>> getHistory(std::string vaultId, std::string entryId);
     QCoro::Task<std::vector<models::EntryState>> getEntryStates(
         std::optional<std::string> vaultId, std::optional<BusinessApplication> businessApp = std::nullopt);

@@ -82,6 +82,7 @@ TEST_F(BusinessEntriesServiceTest, DamagedContentsGiveAnEmptyConnectionWithTheir
         {"decrypts to a JSON list", encrypted("[1,2,3]", key), 1, 1, ""},
         {"decrypts to an empty object", encrypted("{}", key), 1, 0, ""},
         {"content of the wrong shape", encrypted(R"({"Name":5})", key), 0, 0, ""},
+        {"refused member value", encrypted(R"({"Name":"n","ConnectionType":987654})", key), 0, 0, ""},
     };
     std::vector<Entry> entries;
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -108,6 +109,9 @@ TEST_F(BusinessEntriesServiceTest, DamagedContentsGiveAnEmptyConnectionWithTheir
     EXPECT_TRUE(logContains("Error decoding json in decryptEntry."));
     EXPECT_TRUE(logContains("The entry decrypts to a JSON list cannot be decrypted."));
     EXPECT_TRUE(logContains("Error parsing connection for entry 'content of the wrong shape'"));
+    // Decrypted values never reach the log, not even inside a read error.
+    EXPECT_TRUE(logContains("Error parsing connection for entry 'refused member value'"));
+    EXPECT_FALSE(logContains("987654"));
 }
 
 TEST_F(BusinessEntriesServiceTest, PlainJsonDataIsReadWithoutDecryptionAndEntriesWithoutIdAreDropped) {
