@@ -245,6 +245,16 @@ public:
     // templates (an entry of metadata type 2 is always kept).
     QCoro::Task<std::vector<models::DecryptedEntry>> getEntriesForAdvancedSearch(std::optional<business::Vault> vault);
 
+    // --- Autofill files ---
+
+    // Base64 of the (percent-encoded, ASCII) text encrypted with the secure
+    // store's "autofillKey"; the empty text for an empty text or no key.
+    static QCoro::Task<std::string> encryptAutofillData(std::string text);
+    // The text again, percent-decoded; the empty text for an empty text or no
+    // key. Raises CryptoError when it does not decrypt and EntriesFormatError
+    // when the result is not valid percent-encoding.
+    static QCoro::Task<std::string> decryptAutofillData(std::string text);
+
     // --- Check-out and temporary access ---
 
     // The entry's new state, or none.
