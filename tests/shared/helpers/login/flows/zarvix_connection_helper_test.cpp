@@ -133,9 +133,10 @@ TEST_F(ZarvixConnectionHelperTest, ConnectsThroughTheDeviceGrantAfterTheUserAcce
     ASSERT_TRUE(selected && selected->id);
     EXPECT_EQ(selected->type, 3);
     const nlohmann::json tokens = nlohmann::json::parse(store->item(*selected->id).value_or("{}"));
-    EXPECT_EQ(tokens["accessToken"], "zarvix-access-2");
-    EXPECT_EQ(tokens["refreshToken"], "zarvix-refresh-2");
-    EXPECT_EQ(tokens["idToken"], "zarvix-id-2");
+    const nlohmann::json issued = zarvix.lastIssuedTokens();
+    EXPECT_EQ(tokens["accessToken"], issued["access_token"]);
+    EXPECT_EQ(tokens["refreshToken"], issued["refresh_token"]);
+    EXPECT_EQ(tokens["idToken"], issued["id_token"]);
 
     const QUrlQuery opened(browser.urls().front());
     EXPECT_EQ(opened.queryItemValue(QStringLiteral("client_id")), QStringLiteral("tessary"));
@@ -239,7 +240,7 @@ TEST_F(ZarvixConnectionHelperTest, TheDeviceFlowHelperHandsBackTheRawTokens) {
     clock.advance(1s);
     const auto tokens = waitForResult(pending);
     ASSERT_TRUE(tokens);
-    EXPECT_EQ((*tokens)["access_token"], "zarvix-access-2");
+    EXPECT_EQ((*tokens)["access_token"], zarvix.lastIssuedTokens()["access_token"]);
 
     zarvix.setRefuseDevice(true);
     EXPECT_FALSE(waitForResult(flow.launchAndAwaitGrant(zarvix.url())));
