@@ -6,6 +6,7 @@
 #include "shared/core/services/import/parsers/custom_parser.h"
 #include "shared/core/services/import/parsers/import_detection.h"
 #include "shared/core/services/import/parsers/keepass_parser.h"
+#include "shared/core/services/import/parsers/lastpass_parser.h"
 #include "shared/core/services/import/parsers/one_password_parser.h"
 #include "shared/core/services/import/parsers/password_safe_parser.h"
 
@@ -131,7 +132,7 @@ struct Registry {
             own(std::make_unique<RoboFormParser>()),
             own(std::make_unique<FirefoxParser>()),
             pending("Dashlane CSV", detection::dashlaneCsv),
-            pending("LastPass CSV", detection::lastpass),
+            own(std::make_unique<LastPassParser>()),
             own(std::make_unique<OnePasswordParser>()),
             own(std::make_unique<GoogleParser>()),
             own(std::make_unique<EdgeParser>()),
@@ -147,7 +148,7 @@ struct Registry {
         put(ImportFormat::bitwardenCsv, own(std::make_unique<BitwardenCsvParser>()));
         put(ImportFormat::keepassXml, &keepassXml);
         put(ImportFormat::keepassCsv, own(std::make_unique<KeePassCsvParser>()));
-        put(ImportFormat::lastpass, pending("LastPass CSV", detection::lastpass));
+        put(ImportFormat::lastpass, own(std::make_unique<LastPassParser>()));
         put(ImportFormat::onepasswordCsv, own(std::make_unique<OnePasswordParser>()));
         put(ImportFormat::onepassword1Pux, pending("1Password 1PUX", detection::onePassword1Pux));
         put(ImportFormat::onepassword1Pif, pending("1Password 1PIF", detection::onePassword1Pif));
