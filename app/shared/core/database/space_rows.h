@@ -156,7 +156,11 @@ struct ZarvixApplication {
 
     nlohmann::ordered_json toJson() const;
     // A text `status`, `isAdmin` or `isCurrent` gives the integer it spells (0
-    // when none); a NULL `status` gives 0.
+    // when none). A NULL or missing `status`, `isAdmin`, `isCurrent`,
+    // `skipSystemMessage`, `autofillSyncedEntriesCount` or `priority` reads as
+    // 0 and a NULL system message or hidden-message hash as "": rows written
+    // before those columns were filled read like new ones. The flags (NULL
+    // unset) stay as stored.
     static ZarvixApplication fromJson(const nlohmann::json& row);
 
     // Value equality: every member. Two accounts on one server differ at least

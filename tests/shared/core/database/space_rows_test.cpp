@@ -158,6 +158,33 @@ TEST(ZarvixApplicationTest, ReadsNumbersSpelledAsText) {
     EXPECT_EQ(space.autoSyncDelay, 3.0);
 }
 
+TEST(ZarvixApplicationTest, MissingCountersAndMessagesReadAsZeroAndEmptyWhileFlagsStayUnset) {
+    const auto space = ZarvixApplication::fromJson(Json{{"id", "space-1"}, {"systemMessage", nullptr}});
+    EXPECT_EQ(space.isAdmin, 0);
+    EXPECT_EQ(space.isCurrent, 0);
+    EXPECT_EQ(space.skipSystemMessage, 0);
+    EXPECT_EQ(space.autofillSyncedEntriesCount, 0);
+    EXPECT_EQ(space.priority, 0);
+    EXPECT_EQ(space.status, 0);
+    EXPECT_EQ(space.systemMessage, "");
+    EXPECT_EQ(space.systemMessageHashToHide, "");
+    EXPECT_EQ(space.enabledLocalNotifications, std::nullopt);
+    EXPECT_EQ(space.autoSync, std::nullopt);
+    EXPECT_EQ(space.serverUrl, std::nullopt);
+
+    // Written and read back: the flags stay null, the defaults stay.
+    const auto written = space.toJson();
+    EXPECT_TRUE(written["enabledLocalNotifications"].is_null());
+    EXPECT_EQ(written["systemMessage"], "");
+    EXPECT_EQ(ZarvixApplication::fromJson(Json::parse(written.dump())), space);
+
+    // A stored value other than the default is kept.
+    const auto stored = ZarvixApplication::fromJson(Json{{"isCurrent", 1.0}, {"priority", 7}, {"systemMessage", "Hi"}});
+    EXPECT_EQ(stored.isCurrent, 1);
+    EXPECT_EQ(stored.priority, 7);
+    EXPECT_EQ(stored.systemMessage, "Hi");
+}
+
 TEST(ZarvixApplicationTest, TwoAccountsOnOneServerStayTwoSpaces) {
     ZarvixApplication first;
     first.id = "space-1";

@@ -252,4 +252,20 @@ nlohmann::ordered_json PasswordTemplateParameters::toPreferenceJson() const {
     return json;
 }
 
+bool PasswordTemplateParameters::hasCommonCharacters(std::string_view first, std::string_view second) const {
+    if (!customCharUsage) {
+        return false;
+    }
+    // Code units, not bytes: two different accented letters share their
+    // first UTF-8 byte.
+    const QString firstText = QString::fromUtf8(first.data(), static_cast<qsizetype>(first.size()));
+    const QString secondText = QString::fromUtf8(second.data(), static_cast<qsizetype>(second.size()));
+    for (const QChar unit : firstText) {
+        if (secondText.contains(unit)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace korvane::business

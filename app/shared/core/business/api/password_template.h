@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace korvane::business {
 
@@ -126,6 +127,11 @@ struct PasswordTemplateParameters {
     static PasswordTemplateParameters fromPreferenceJson(const nlohmann::json& json);
     // All thirty-four members, in the preference form's order.
     nlohmann::ordered_json toPreferenceJson() const;
+
+    // Whether `first` and `second` share a character (UTF-16 code unit); never
+    // when custom characters are off. The generator passes the custom
+    // characters and the excluded ones.
+    bool hasCommonCharacters(std::string_view first, std::string_view second) const;
 
     friend bool operator==(const PasswordTemplateParameters&, const PasswordTemplateParameters&) = default;
 };

@@ -53,6 +53,48 @@ std::string_view enumText(AccessRequestAction value);
 std::string_view enumText(NotificationStatus value);
 std::string_view enumText(LogEventLevel value);
 
+// View state only, never stored; members in declaration order.
+// The extra actions of the entry edit form.
+enum class OtherFormAction : std::int32_t { SaveAsTemplate };
+// The icon of the PAM title tile of the check-out and temporary-access views.
+enum class MobilePamTitleIconKind : std::int32_t { pending, active, temporaryAccess };
+// Which list the vault selector shows.
+enum class SelectedVaultList : std::int32_t { Favorites, AllVaults };
+// The mode of the search view.
+enum class SearchViewMode : std::int32_t { RecentlyViewed, SearchInVaults };
+// The groups of the entry permission views.
+enum class RoleCategory : std::int32_t { GENERAL, SECURITY, ATTACHMENTS, DOCUMENTATION, MORE };
+// The read filter of the secure-message lists.
+enum class MessageReadFilter : std::int32_t { all, unread, read };
+// The actions of the password tile menu.
+enum class PasswordActions : std::int32_t { Reveal, Copy, History, HasBeenPwned, KorvaneSend };
+// The actions of the sensitive-value tile.
+enum class SensitiveActions : std::int32_t { Reveal, Copy };
+// The sheet that connects a data source.
+enum class ConnectBottomSheetMode : std::int32_t { selection, loading };
+// The menu of a push sign-in entry.
+enum class PushEntryAction : std::int32_t { CopyCode, Resync, Delete };
+
+std::string_view enumText(OtherFormAction value);
+std::string_view enumText(MobilePamTitleIconKind value);
+std::string_view enumText(SelectedVaultList value);
+std::string_view enumText(SearchViewMode value);
+std::string_view enumText(RoleCategory value);
+std::string_view enumText(MessageReadFilter value);
+std::string_view enumText(PasswordActions value);
+std::string_view enumText(SensitiveActions value);
+std::string_view enumText(ConnectBottomSheetMode value);
+std::string_view enumText(PushEntryAction value);
+
+// The phone Zarvix entry pages and their route names.
+enum class ZarvixEntryRoutes : std::int32_t { entryView, attachments, documentation_pages, documentation_page };
+
+std::string_view enumText(ZarvixEntryRoutes value);
+std::string_view routeName(ZarvixEntryRoutes value);
+// The page of a route carrying Zarvix entry arguments; a name that is no
+// page's route opens the entry view.
+ZarvixEntryRoutes entryRouteFor(std::string_view name);
+
 }  // namespace korvane::zarvix
 
 namespace korvane::record_json {

@@ -259,4 +259,8 @@ std::optional<std::string> ZarvixEntryTemplateModel::effectiveSubType() const {
     return std::string("Default");
 }
 
+bool ZarvixPagedResult::hasNextPage() const {
+    return currentPage.value_or(1) < totalPage.value_or(1);
+}
+
 }  // namespace korvane::zarvix

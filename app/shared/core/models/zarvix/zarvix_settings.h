@@ -47,6 +47,27 @@ struct ZarvixCustomImage {
     nlohmann::ordered_json toJson() const;
 };
 
+// One page of the server's custom-image list; never JSON.
+struct ZarvixPagedResult {
+    std::vector<ZarvixCustomImage> items;
+    std::optional<std::int64_t> totalPage;
+    std::optional<std::int64_t> currentPage;
+
+    // Whether a reader of all pages asks for the next one: the current page
+    // (1 when unknown) is below the page count (1 when unknown).
+    bool hasNextPage() const;
+};
+
+// One tag of an entry as shown under it; an inherited tag names where it
+// comes from (its tooltip).
+struct TagDisplayModel {
+    std::string text;
+    bool isInherited = false;
+    std::optional<std::string> source;
+
+    bool operator==(const TagDisplayModel&) const = default;
+};
+
 struct TessaryClipboardSettings {
     bool forceClearClipboard = false;
     std::int64_t forceClearClipboardDelay = 30;

@@ -142,5 +142,29 @@ TEST(PasswordGeneratorMode, CodesOutsideTheModesMeanDefault) {
     EXPECT_EQ(toString(PasswordGeneratorMode::HumanReadable), "PasswordGeneratorMode.HumanReadable");
 }
 
+TEST(PasswordTemplateParameters, CommonCharactersCountOnlyWithCustomCharactersOn) {
+    struct Case {
+        bool customCharUsage;
+        const char* first;
+        const char* second;
+        bool expected;
+    };
+    const Case cases[] = {
+        {true, "ab", "xb", true},
+        {false, "ab", "xb", false},
+        {true, "", "xb", false},
+        {true, "ab", "", false},
+        {true, "ab", "xyz", false},
+        // Different letters with the same first UTF-8 byte share no character.
+        {true, "\u00e9", "\u00e8", false},
+        {true, "x\u00e9", "\u00e9", true},
+    };
+    for (const Case& c : cases) {
+        PasswordTemplateParameters parameters;
+        parameters.customCharUsage = c.customCharUsage;
+        EXPECT_EQ(parameters.hasCommonCharacters(c.first, c.second), c.expected) << c.first << " / " << c.second;
+    }
+}
+
 }  // namespace
 }  // namespace korvane::business

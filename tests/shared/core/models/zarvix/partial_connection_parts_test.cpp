@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <utility>
+
 namespace korvane::zarvix {
 namespace {
 
@@ -121,6 +124,26 @@ TEST(ZarvixEnumsTest, CodesTextsAndSearchDelay) {
     EXPECT_EQ(searchDelay("TwoHundredMs"), std::chrono::milliseconds(200));
     EXPECT_EQ(searchDelay("eighthundredms"), std::chrono::milliseconds(400));
     EXPECT_EQ(searchDelayName(SearchDelayTime::SixHundredMs), "SixHundredMs");
+}
+
+TEST(ZarvixEnumsTest, EntryRoutesMatchTheirNamesAndAnUnknownNameOpensTheEntry) {
+    const std::pair<std::string_view, ZarvixEntryRoutes> cases[] = {
+        {"/mobileZarvixEntry", ZarvixEntryRoutes::entryView},
+        {"/mobileZarvixEntry/attachments", ZarvixEntryRoutes::attachments},
+        {"/mobileZarvixEntry/documentation", ZarvixEntryRoutes::documentation_pages},
+        {"/mobileZarvixEntry/documentation/edit", ZarvixEntryRoutes::documentation_page},
+        {"/mobileZarvixEntry/documentation/", ZarvixEntryRoutes::entryView},
+        {"/mobilezarvixentry/attachments", ZarvixEntryRoutes::entryView},
+        {"", ZarvixEntryRoutes::entryView},
+    };
+    for (const auto& [name, route] : cases) {
+        EXPECT_EQ(entryRouteFor(name), route) << name;
+    }
+    EXPECT_EQ(routeName(ZarvixEntryRoutes::documentation_page), "/mobileZarvixEntry/documentation/edit");
+    EXPECT_EQ(enumText(ZarvixEntryRoutes::documentation_pages), "ZarvixEntryRoutes.documentation_pages");
+    EXPECT_EQ(enumText(RoleCategory::DOCUMENTATION), "RoleCategory.DOCUMENTATION");
+    EXPECT_EQ(enumText(MobilePamTitleIconKind::temporaryAccess), "MobilePamTitleIconKind.temporaryAccess");
+    EXPECT_EQ(enumText(PushEntryAction::Delete), "PushEntryAction.Delete");
 }
 
 }  // namespace

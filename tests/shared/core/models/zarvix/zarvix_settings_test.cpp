@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+
 namespace korvane::zarvix {
 namespace {
 
@@ -103,6 +106,28 @@ TEST(ZarvixEntryTemplateModelTest, EffectiveSubType) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         EXPECT_EQ(ZarvixEntryTemplateModel::fromJson(test.value).effectiveSubType(), test.expected);
+    }
+}
+
+TEST(ZarvixPagedResultTest, ReadingAllPagesStopsAtTheLastOrAnUnknownCount) {
+    struct Case {
+        std::optional<std::int64_t> currentPage;
+        std::optional<std::int64_t> totalPage;
+        bool hasNext;
+    };
+    const Case cases[] = {
+        {1, 3, true},
+        {2, 3, true},
+        {3, 3, false},
+        {4, 3, false},
+        {std::nullopt, 2, true},
+        {1, std::nullopt, false},
+        {std::nullopt, std::nullopt, false},
+        {1, 0, false},
+    };
+    for (const Case& c : cases) {
+        const ZarvixPagedResult page{{}, c.totalPage, c.currentPage};
+        EXPECT_EQ(page.hasNextPage(), c.hasNext) << c.currentPage.value_or(-1) << " of " << c.totalPage.value_or(-1);
     }
 }
 
