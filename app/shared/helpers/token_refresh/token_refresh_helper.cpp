@@ -242,6 +242,38 @@ QCoro::Task<TokenRefreshHelper::Answer> TokenRefreshHelper::post(
     co_return answer;
 }
 
+QCoro::Task<std::optional<nlohmann::json>> TokenRefreshHelper::refreshAtIdentityService(nlohmann::json stored,
+                                                                                        std::string refreshToken,
+                                                                                        std::string method,
+                                                                                        std::string who) {
+    const auto alive = lifetime.guard();
+    const auto url = identityTokenUrl();
+    if (!url) {
+        throw std::runtime_error("the identity service address is not https");
+    }
+    std::vector<std::pair<std::string, std::string>> form;
+    form.emplace_back("grant_type", "refresh_token");
+    form.emplace_back("refresh_token", std::move(refreshToken));
+    form.emplace_back("client_id", configurationText("oidc_client_id"));
+    auto client = identityClient(*deps.clock);
+    const Answer answer = co_await post(std::move(client), *url, std::move(form));
+    if (!alive) {
+        co_return std::nullopt;
+    }
+    if (answer.status != 200 || !answer.body) {
+        logError(method + " - Refresh failed with status " + std::to_string(answer.status) + " for " + who + ": " +
+                 answer.body.value_or("no body"));
+        co_return std::nullopt;
+    }
+    const nlohmann::json parsed = answerObject(*answer.body);
+    auto accessToken = textMember(parsed, "access_token");
+    if (!accessToken) {
+        logError(method + " - Response missing access_token for " + who);
+        co_return std::nullopt;
+    }
+    co_return updatedTokens(stored, parsed, std::move(*accessToken));
+}
+
 QCoro::Task<bool> TokenRefreshHelper::performKorvaneAccountRefresh(std::string accountId) {
     const auto alive = lifetime.guard();
     const std::string method = "TokenRefreshHelper._performKorvaneAccountRefresh";
@@ -276,32 +308,13 @@ QCoro::Task<bool> TokenRefreshHelper::performKorvaneAccountRefresh(std::string a
                 co_return false;
             }
         }
-        const auto url = identityTokenUrl();
-        if (!url) {
-            throw std::runtime_error("the identity service address is not https");
-        }
-        logError(method + " - Refreshing token for " + email + " via " + url->toString().toStdString());
-        std::vector<std::pair<std::string, std::string>> form;
-        form.emplace_back("grant_type", "refresh_token");
-        form.emplace_back("refresh_token", *refreshToken);
-        form.emplace_back("client_id", configurationText("oidc_client_id"));
-        auto client = identityClient(*deps.clock);
-        const Answer answer = co_await post(std::move(client), *url, std::move(form));
-        if (!alive) {
+        logError(method + " - Refreshing token for " + email);
+        std::optional<nlohmann::json> refreshed =
+            co_await refreshAtIdentityService(*stored, *refreshToken, method, email);
+        if (!alive || !refreshed) {
             co_return false;
         }
-        if (answer.status != 200 || !answer.body) {
-            logError(method + " - Refresh failed with status " + std::to_string(answer.status) + " for " + email +
-                     ": " + answer.body.value_or("no body"));
-            co_return false;
-        }
-        const nlohmann::json parsed = answerObject(*answer.body);
-        auto accessToken = textMember(parsed, "access_token");
-        if (!accessToken) {
-            logError(method + " - Response missing access_token for " + email);
-            co_return false;
-        }
-        nlohmann::json tokens = updatedTokens(*stored, parsed, std::move(*accessToken));
+        nlohmann::json tokens = std::move(*refreshed);
         const QDateTime now = deps.clock->currentDateTimeUtc().toLocalTime();
         tokens["expiresAt"] = registry::isoLocalText(now.addSecs(3600));
         tokens.erase("debugAccessTokenExpiry");
@@ -335,32 +348,12 @@ QCoro::Task<bool> TokenRefreshHelper::performBusinessRefresh(std::string id) {
             logAdvanced(method + " - No refresh token found for app " + id);
             co_return false;
         }
-        const auto url = identityTokenUrl();
-        if (!url) {
-            throw std::runtime_error("the identity service address is not https");
-        }
-        std::vector<std::pair<std::string, std::string>> form;
-        form.emplace_back("grant_type", "refresh_token");
-        form.emplace_back("refresh_token", *refreshToken);
-        form.emplace_back("client_id", configurationText("oidc_client_id"));
-        auto client = identityClient(*deps.clock);
-        const Answer answer = co_await post(std::move(client), *url, std::move(form));
-        if (!alive) {
+        std::optional<nlohmann::json> refreshed =
+            co_await refreshAtIdentityService(*stored, *refreshToken, method, "app " + id);
+        if (!alive || !refreshed) {
             co_return false;
         }
-        if (answer.status != 200 || !answer.body) {
-            logError(method + " - Refresh failed with status " + std::to_string(answer.status) + " for app " + id +
-                     ": " + answer.body.value_or("no body"));
-            co_return false;
-        }
-        const nlohmann::json parsed = answerObject(*answer.body);
-        auto accessToken = textMember(parsed, "access_token");
-        if (!accessToken) {
-            logError(method + " - Response missing access_token for app " + id);
-            co_return false;
-        }
-        nlohmann::json updated = updatedTokens(*stored, parsed, std::move(*accessToken));
-        co_await deps.storage.saveTokens(id, std::move(updated));
+        co_await deps.storage.saveTokens(id, std::move(*refreshed));
         co_return true;
     } catch (const std::exception& error) {
         logAdvanced(method + " - Exception: " + error.what());

@@ -74,6 +74,11 @@ private:
     QCoro::Task<bool> performZarvixRefresh(std::string id);
     QCoro::Task<Answer> post(std::shared_ptr<http::HttpClient> client, QUrl url,
                              std::vector<std::pair<std::string, std::string>> form);
+    // The refresh grant at the identity service for `stored` tokens: the
+    // stored map updated with the answer, or none (logged as `method` for
+    // `who`). Throws when the identity service address is not https.
+    QCoro::Task<std::optional<nlohmann::json>> refreshAtIdentityService(nlohmann::json stored, std::string refreshToken,
+                                                                        std::string method, std::string who);
     std::optional<QUrl> identityTokenUrl() const;
     std::string configurationText(std::string_view key, std::string fallback = {}) const;
 
